@@ -1,0 +1,53 @@
+#include "base/AutoreleasePool.h"
+#include "base/Ref.h"
+
+#include <gtest/gtest.h>
+
+namespace sw {
+namespace {
+
+struct Probe : Ref {
+    explicit Probe(bool* deleted) : _deleted(deleted) {}
+    ~Probe() override { *_deleted = true; }
+    bool* _deleted;
+};
+
+TEST(Ref, NewObjectStartsAtOneOutsideThePool) {
+    bool deleted = false;
+    auto* p = new Probe(&deleted);
+    EXPECT_EQ(p->getReferenceCount(), 1u);
+    EXPECT_FALSE(AutoreleasePool::instance().contains(p));
+    p->release();
+    EXPECT_TRUE(deleted);
+}
+
+TEST(Ref, IdsAscendInCreationOrder) {
+    bool d1 = false, d2 = false, d3 = false;
+    auto* a = new Probe(&d1);
+    auto* b = new Probe(&d2);
+    auto* c = new Probe(&d3);
+    EXPECT_LT(a->getObjectId(), b->getObjectId());
+    EXPECT_LT(b->getObjectId(), c->getObjectId());
+    a->release();
+    b->release();
+    c->release();
+}
+
+TEST(Ref, AutoreleasedObjectLivesUntilDrainUnlessRetained) {
+    bool kept = false, dropped = false;
+    auto* keep = new Probe(&kept);
+    auto* drop = new Probe(&dropped);
+    keep->autorelease();
+    drop->autorelease();
+    keep->retain();
+    EXPECT_FALSE(dropped);
+    AutoreleasePool::instance().drain();
+    EXPECT_TRUE(dropped);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(keep->getReferenceCount(), 1u);
+    keep->release();
+    EXPECT_TRUE(kept);
+}
+
+} // namespace
+} // namespace sw
