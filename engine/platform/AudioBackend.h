@@ -4,7 +4,7 @@
 
 namespace sw {
 
-// What plays the sound. The AudioPlayer facade resolves paths, clamps volumes and issues
+// What plays the sound. The AudioPlayer facade resolves paths, clamps volumes and hands out
 // effect ids before it calls a backend, so backends only see existing full paths, volumes
 // in [0, 1] and ids they have not been given before.
 class AudioBackend {
