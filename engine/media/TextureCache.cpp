@@ -5,6 +5,7 @@
 #include "media/Texture.h"
 #include "platform/FileUtils.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sw {
@@ -86,25 +87,20 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
 }
 
 void TextureCache::processAsyncCompletions() {
-    // Only jobs submitted before this call complete now, even if callbacks submit more.
-    std::size_t due = _pending.size();
-    if (due == 0) {
+    if (_pending.empty()) {
         return;
     }
+    // Collected before any callback runs, so loads started from a callback wait a frame.
     std::vector<std::shared_ptr<Job>> ready;
     {
         std::unique_lock<std::mutex> lock(_mutex);
         if (_deterministic) {
-            _finished.wait(lock, [&] {
-                for (std::size_t i = 0; i < due; ++i) {
-                    if (!_pending[i]->done) {
-                        return false;
-                    }
-                }
-                return true;
+            _finished.wait(lock, [this] {
+                return std::all_of(_pending.begin(), _pending.end(),
+                                   [](const auto& job) { return job->done; });
             });
         }
-        while (ready.size() < due && _pending.front()->done) {
+        while (!_pending.empty() && _pending.front()->done) {
             ready.push_back(std::move(_pending.front()));
             _pending.pop_front();
         }
