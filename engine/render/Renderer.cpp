@@ -127,8 +127,8 @@ void Renderer::clear() {
 void Renderer::setScissorRect(const Rect& rect) {
     _scissorEnabled = true;
     _scissorRect = rect;
+    // Custom commands flush before they run, so the clip changes between batches.
     if (_backend) {
-        flushBatch();
         _backend->setClip(&rect);
     }
 }
@@ -136,7 +136,6 @@ void Renderer::setScissorRect(const Rect& rect) {
 void Renderer::disableScissor() {
     _scissorEnabled = false;
     if (_backend) {
-        flushBatch();
         _backend->setClip(nullptr);
     }
 }

@@ -61,8 +61,18 @@ TEST(Renderer, DrawsByGlobalZThenSubmissionOrder) {
         {"ties keep submission order", {1, 0, 1, 0, 1}, {1, 3, 0, 2, 4}},
         {"negative and fractional", {0.5f, -3, 0, -3, 0.25f}, {1, 3, 2, 4, 0}},
     };
+    // Big enough that an unstable sort would reorder ties.
+    Case manyTies{"many ties", {}, {}};
+    for (int z = 0; z < 3; ++z) {
+        for (int i = z; i < 60; i += 3) {
+            manyTies.expected.push_back(float(i));
+        }
+    }
+    for (int i = 0; i < 60; ++i) {
+        manyTies.zs.push_back(float(i % 3));
+    }
     Textures textures(1);
-    for (const Case& c : cases) {
+    for (const Case& c : {cases[0], cases[1], cases[2], cases[3], manyTies}) {
         Renderer renderer;
         NullBackend backend;
         for (std::size_t i = 0; i < c.zs.size(); ++i) {
