@@ -147,6 +147,8 @@ void TextureCache::workerLoop() {
     for (;;) {
         _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
         if (_stop) {
+            lock.unlock();
+            releaseDecoderThreadState();
             return;
         }
         std::shared_ptr<Job> job = std::move(_queue.front());
