@@ -68,7 +68,9 @@ bool decodeImage(const std::vector<uint8_t>& bytes, Image& out, std::string* err
     return true;
 }
 
-void releaseDecoderThreadState() { SDL_TLSCleanup(); }
+void releaseDecoderThreadState() {
+    SDL_TLSCleanup();
+}
 
 Image loadImageFile(const std::string& path) {
     Image image;
