@@ -14,7 +14,7 @@ struct TextureCache::Job {
     std::string path;
     std::string key;
     std::function<void(Texture*)> callback;
-    // Read on the main thread at submission: the file utilities are not thread-safe.
+    // Read at submission, so every failure is known and logged on the main thread.
     std::vector<uint8_t> bytes;
     bool needsDecode = false;
     // Written by the worker; read by the main thread only after it has seen `done`.
@@ -46,11 +46,8 @@ Texture* TextureCache::addImage(const std::string& path) {
     if (auto it = _textures.find(key); it != _textures.end()) {
         return it->second;
     }
-    std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(key);
-    Image image;
-    std::string error = "file is empty";
-    if (bytes.empty() || !decodeImage(bytes, image, &error)) {
-        log("TextureCache: cannot load '%s': %s", path.c_str(), error.c_str());
+    Image image = loadImageFile(key);
+    if (image.empty()) {
         return nullptr;
     }
     Texture* texture = Texture::createWithImage(std::move(image), key);
@@ -147,6 +144,8 @@ void TextureCache::workerLoop() {
     for (;;) {
         _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
         if (_stop) {
+            lock.unlock();
+            releaseDecoderThreadState();
             return;
         }
         std::shared_ptr<Job> job = std::move(_queue.front());
