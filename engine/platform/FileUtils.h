@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,10 +30,13 @@ public:
     bool isDirectoryExist(const std::string& path) const;
 
     // Bytes of the file found through the search paths (or absolute); empty when missing.
+    // A missing file is not logged here (callers often probe with fallbacks); a file that
+    // exists but cannot be read is.
     std::vector<uint8_t> getDataFromFile(const std::string& path) const;
     std::string getStringFromFile(const std::string& path) const;
 
-    // Ends with "/". Created on first use when missing.
+    // Ends with "/". Created on first use when missing. The default is
+    // $XDG_DATA_HOME/stonewatch/, else ~/.local/share/stonewatch/; "" restores it.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& dir);
     // Creates the directory and its parents; true when it exists afterwards.
@@ -48,6 +52,9 @@ private:
     std::vector<std::string> _searchPaths;
     std::string _writable;
     mutable std::unordered_map<std::string, std::string> _resolved;
+    // The texture cache decodes on a worker thread, so resolution may run off the main thread.
+    mutable std::mutex _mutex;
+    mutable std::string _writableReady;
 };
 
 } // namespace sw
