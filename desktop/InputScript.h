@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/InputEvent.h"
+
+#include <string>
+#include <vector>
+
+namespace sw {
+
+// Timed input for scripted runs, one event a line, times in seconds of game time and
+// coordinates in design points:
+//   2.5 tap 683 384
+//   3 drag 100 100 400 100 0.5      (from, to, duration)
+//   4 key back                      (back, enter, space, left, right, up, down, f, p)
+//   5 wheel 683 384 -1
+// Blank lines and lines starting with '#' are ignored.
+struct ScriptedEvent {
+    double time = 0;
+    InputEvent event;
+};
+
+class InputScript {
+public:
+    // False on the first bad line; `error` then says which line and why.
+    bool parse(const std::string& text, std::string* error);
+    bool loadFile(const std::string& path, std::string* error);
+
+    // Events due at or before `time` that were not taken yet, in time order.
+    std::vector<InputEvent> take(double time);
+    bool finished() const { return _next >= _events.size(); }
+    const std::vector<ScriptedEvent>& events() const { return _events; }
+
+private:
+    std::vector<ScriptedEvent> _events;
+    std::size_t _next = 0;
+};
+
+} // namespace sw
