@@ -5,6 +5,8 @@
 #include "nodes/Scene.h"
 #include "platform/FileUtils.h"
 
+#include "common.h"
+
 namespace sw::test {
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 void resetEngine() {
     Director::getInstance()->reset();
     FileUtils::instance().reset();
+    // The point grammar reads the design size once; let it read this test's.
+    resetDesignSizeCache();
 }
 
 } // namespace
@@ -41,6 +45,7 @@ void EngineTest::setDesign(float width, float height) {
     _frameSize = _designSize = Size(width, height);
     director()->setFrameSize(width, height);
     director()->setDesignResolutionSize(width, height, ResolutionPolicy::ShowAll);
+    resetDesignSizeCache();
     if (Scene* scene = runningScene()) {
         scene->setContentSize(_designSize);
     }
