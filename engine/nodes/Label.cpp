@@ -1,6 +1,7 @@
 #include "nodes/Label.h"
 
 #include "base/Log.h"
+#include "core/Director.h"
 #include "media/BitmapFont.h"
 #include "media/BitmapFontCache.h"
 #include "media/BitmapTextLayout.h"
@@ -16,6 +17,9 @@ namespace sw {
 
 Label::Label() {
     _anchorPoint = Point(0.5f, 0.5f);
+    // The director outlives every reset, and so does this registration.
+    static const int purgeHook = Director::getInstance()->addFontCachePurgeHook(&Label::purgeCachedData);
+    (void)purgeHook;
 }
 
 Label::~Label() {
