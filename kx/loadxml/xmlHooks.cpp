@@ -1,0 +1,43 @@
+#include "loadxml/xmlHooks.h"
+
+#include "media/SpriteFrame.h"
+
+namespace sw::xmlLoader {
+
+namespace {
+
+FrameLookup frameLookup;
+Translator translator;
+SettingReader fullscreenSetting;
+
+} // namespace
+
+void setFrameLookup(FrameLookup lookup) {
+    frameLookup = std::move(lookup);
+}
+
+SpriteFrame* findSpriteFrame(const std::string& name) {
+    return frameLookup ? frameLookup(name) : imageFileFrame(name);
+}
+
+SpriteFrame* imageFileFrame(const std::string& path) {
+    return SpriteFrame::createWithFile(path);
+}
+
+void setTranslator(Translator function) {
+    translator = std::move(function);
+}
+
+std::string translate(const std::string& text) {
+    return translator ? translator(text) : text;
+}
+
+void setFullscreenSetting(SettingReader reader) {
+    fullscreenSetting = std::move(reader);
+}
+
+bool useFullscreen() {
+    return fullscreenSetting ? fullscreenSetting() : true;
+}
+
+} // namespace sw::xmlLoader
