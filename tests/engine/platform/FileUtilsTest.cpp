@@ -1,10 +1,11 @@
 #include "platform/FileUtils.h"
 
+#include "EnvOverride.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
 namespace sw {
@@ -28,29 +29,6 @@ protected:
 
     test::TempDir _root;
     test::TempDir _other;
-};
-
-// Restores an environment variable on scope exit.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name))
-            _old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvOverride() {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
 };
 
 TEST_F(FileUtilsTest, ResolvesThroughSearchPathsInOrder) {
@@ -177,8 +155,8 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsTheEnvironment) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EnvOverride xdg("XDG_DATA_HOME", c.xdg ? c.xdg->c_str() : nullptr);
-        EnvOverride home("HOME", c.home.c_str());
+        test::EnvOverride xdg("XDG_DATA_HOME", c.xdg ? c.xdg->c_str() : nullptr);
+        test::EnvOverride home("HOME", c.home.c_str());
         fu().setWritablePath("");
         EXPECT_EQ(fu().getWritablePath(), c.expected);
         EXPECT_TRUE(fu().isDirectoryExist(c.expected));
