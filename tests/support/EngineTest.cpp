@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "media/TextureCache.h"
 #include "nodes/Scene.h"
 #include "platform/FileUtils.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 void resetEngine() {
     Director::getInstance()->reset();
+    TextureCache::instance().reset();
     FileUtils::instance().reset();
 }
 
@@ -18,6 +20,7 @@ void resetEngine() {
 
 void EngineTest::SetUp() {
     resetEngine();
+    TextureCache::instance().setDeterministic(true);
     Director* d = director();
     d->setFrameSize(_frameSize.width, _frameSize.height);
     d->setDesignResolutionSize(_designSize.width, _designSize.height, ResolutionPolicy::ShowAll);
