@@ -211,9 +211,10 @@ struct Scheduler::Impl {
     // destroy a node that calls back into the scheduler.
     void detachRemovedTimers() {
         std::vector<Ref*> releases;
-        for (const auto& timer : timers) {
-            if (timer->removed && timer->record) {
-                releases.push_back(detach(timer.get()));
+        // By index: a dying callback's captures may schedule new timers.
+        for (std::size_t i = 0; i < timers.size(); ++i) {
+            if (timers[i]->removed && timers[i]->record) {
+                releases.push_back(detach(timers[i].get()));
             }
         }
         for (Ref* target : releases) {
