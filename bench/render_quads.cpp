@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -46,6 +47,9 @@ struct Scene {
         options.width = kFrameWidth;
         options.height = kFrameHeight;
         backend = sw::SdlBackend::create(options);
+        if (!backend) {
+            return;
+        }
         sw::Image sheet = makeSheet();
         rawTexture = SDL_CreateTexture(backend->getRenderer(), SDL_PIXELFORMAT_RGBA32,
                                        SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
@@ -77,8 +81,10 @@ struct Scene {
         }
     }
     ~Scene() {
-        texture->release();
-        SDL_DestroyTexture(rawTexture);
+        if (texture) {
+            texture->release();
+            SDL_DestroyTexture(rawTexture);
+        }
     }
 
     void engineFrame() {
@@ -131,6 +137,10 @@ template <class Frame> double timeFrames(benchmark::State* state, int frames, Fr
 
 void BM_RawGeometry(benchmark::State& state) {
     Scene scene(int(state.range(0)));
+    if (!scene.backend) {
+        state.SkipWithError("no off-screen backend");
+        return;
+    }
     scene.rawFrame();
     rawSeconds()[state.range(0)] = timeFrames(&state, 0, [&] { scene.rawFrame(); });
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -138,6 +148,10 @@ void BM_RawGeometry(benchmark::State& state) {
 
 void BM_EngineRenderer(benchmark::State& state) {
     Scene scene(int(state.range(0)));
+    if (!scene.backend) {
+        state.SkipWithError("no off-screen backend");
+        return;
+    }
     scene.engineFrame();
     double engine = timeFrames(&state, 0, [&] { scene.engineFrame(); });
     state.SetItemsProcessed(state.iterations() * state.range(0));
