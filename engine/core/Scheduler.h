@@ -6,6 +6,7 @@
 
 namespace sw {
 
+class ActionManager;
 class Node;
 class Ref;
 
@@ -13,6 +14,13 @@ class Ref;
 // scale. Keyed callbacks retain their target until they are unscheduled (so a non-node
 // object stays alive while it is scheduled); per-node updates do not retain (the node's
 // destructor unschedules them).
+//
+// A frame runs the per-node updates (lower priority first, then in order of scheduling),
+// then the keyed timers (in order of scheduling), then the action manager. Anything
+// scheduled during a frame's update first runs in the next frame. A timer waits `delay`
+// (when positive) or else `interval` before its first run, then `interval` between runs,
+// runs at most once per frame and gets the time since its previous run (or since it was
+// scheduled). Pausing is per target: schedules added to a paused target start paused.
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -44,6 +52,8 @@ public:
 
     // Runs one frame: updates, timers and the action manager, all with dt × time scale.
     void update(float dt);
+    // The director wires its action manager here; null runs no actions.
+    void setActionManager(ActionManager* actionManager);
 
     // Drops every schedule (tests, director reset).
     void unscheduleAll();

@@ -1,0 +1,387 @@
+#include "core/Scheduler.h"
+
+#include "base/Macros.h"
+#include "base/Ref.h"
+#include "core/ActionManager.h"
+#include "nodes/Node.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace sw {
+
+namespace {
+
+// A fixed step that sums to the interval in real numbers can fall a few ulps short in
+// floats; without this slack such a timer would fire one frame late.
+constexpr float kTolerance = 1e-5f;
+
+} // namespace
+
+struct Scheduler::Impl {
+    struct Timer;
+    struct UpdateEntry;
+
+    // Everything the scheduler knows about one target. Kept while the target has schedules
+    // or is paused, so schedules added to a paused target start paused.
+    struct Record {
+        Ref* target = nullptr;
+        int objectId = 0;
+        bool paused = false;
+        std::vector<Timer*> timers; // includes removed ones until the next compaction
+        UpdateEntry* update = nullptr;
+    };
+
+    struct Timer {
+        Record* record = nullptr;
+        std::string key;
+        Callback callback;
+        float interval = 0;
+        float delay = 0;
+        bool waitingForDelay = false;
+        bool forever = false;
+        unsigned runsLeft = 0; // runs after the next one
+        float accumulated = 0; // towards the next run
+        float sinceLastRun = 0;
+        uint64_t bornInFrame = 0; // non-zero when scheduled during that frame's update
+        bool removed = false;
+    };
+
+    struct UpdateEntry {
+        Node* node = nullptr;
+        Record* record = nullptr;
+        int priority = 0;
+        uint64_t order = 0;
+        bool removed = false;
+    };
+
+    using EntryList = std::vector<std::unique_ptr<UpdateEntry>>;
+
+    std::unordered_map<const Ref*, Record> records;
+    std::vector<std::unique_ptr<Timer>> timers; // scheduling order
+    // Buckets keep the common case (priority 0, appended in order) free of sorted inserts.
+    EntryList negative, zero, positive;
+    EntryList pending; // scheduled during an update; join after it
+    ActionManager* actionManager = nullptr;
+    float timeScale = 1;
+    uint64_t frame = 0;
+    uint64_t nextOrder = 1;
+    bool updating = false;
+    bool dirty = false;
+
+    Record* find(const Ref* target) {
+        auto it = records.find(target);
+        if (it == records.end()) {
+            return nullptr;
+        }
+        // Only a pause mark can outlive its object (schedules retain or are dropped by the
+        // node's destructor); a new object at the same address must not inherit it.
+        if (it->second.objectId != target->getObjectId()) {
+            SW_ASSERT(it->second.timers.empty() && it->second.update == nullptr);
+            records.erase(it);
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    Record& obtain(Ref* target) {
+        if (Record* record = find(target)) {
+            return *record;
+        }
+        Record& record = records[target];
+        record.target = target;
+        record.objectId = target->getObjectId();
+        return record;
+    }
+
+    void eraseIfIdle(Record* record) {
+        if (!record->paused && record->timers.empty() && record->update == nullptr) {
+            records.erase(record->target);
+        }
+    }
+
+    Timer* findTimer(Record* record, const std::string& key) {
+        for (Timer* timer : record->timers) {
+            if (!timer->removed && timer->key == key) {
+                return timer;
+            }
+        }
+        return nullptr;
+    }
+
+    void removeTimer(Timer* timer) {
+        timer->removed = true;
+        dirty = true;
+    }
+
+    EntryList& bucketFor(int priority) { return priority < 0 ? negative : priority == 0 ? zero : positive; }
+
+    void insertEntry(std::unique_ptr<UpdateEntry> entry) {
+        EntryList& bucket = bucketFor(entry->priority);
+        auto later = [](const std::unique_ptr<UpdateEntry>& a, const std::unique_ptr<UpdateEntry>& b) {
+            return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
+        };
+        if (bucket.empty() || !later(entry, bucket.back())) {
+            bucket.push_back(std::move(entry));
+        } else {
+            bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), entry, later), std::move(entry));
+        }
+    }
+
+    void removeEntry(Record* record) {
+        record->update->removed = true;
+        record->update = nullptr;
+        dirty = true;
+    }
+
+    void runEntries(const EntryList& bucket, float dt) {
+        for (const auto& entry : bucket) {
+            if (!entry->removed && !entry->record->paused) {
+                entry->node->update(dt);
+            }
+        }
+    }
+
+    void runTimer(Timer* timer, float dt) {
+        timer->accumulated += dt;
+        timer->sinceLastRun += dt;
+        float wait = timer->waitingForDelay ? timer->delay : timer->interval;
+        if (timer->accumulated + kTolerance < wait) {
+            return;
+        }
+        // Carry the overshoot (up to one interval) so the average rate holds under an
+        // uneven dt; a timer still runs at most once per frame.
+        timer->accumulated = std::clamp(timer->accumulated - wait, 0.f, timer->interval);
+        timer->waitingForDelay = false;
+        float elapsed = timer->sinceLastRun;
+        timer->sinceLastRun = 0;
+        if (!timer->forever) {
+            if (timer->runsLeft == 0) {
+                // Gone before the call, so the callback may schedule the same key again.
+                removeTimer(timer);
+            } else {
+                --timer->runsLeft;
+            }
+        }
+        timer->callback(elapsed);
+    }
+
+    // Frees removed timers and entries. Targets are released last, once every structure
+    // is consistent again: a release may destroy a node that calls back into us.
+    void compact() {
+        if (!dirty || updating) {
+            return;
+        }
+        dirty = false;
+        std::vector<Ref*> releases;
+        std::erase_if(timers, [&](const std::unique_ptr<Timer>& timer) {
+            if (!timer->removed) {
+                return false;
+            }
+            Record* record = timer->record;
+            std::erase(record->timers, timer.get());
+            releases.push_back(record->target);
+            eraseIfIdle(record);
+            return true;
+        });
+        for (EntryList* bucket : {&negative, &zero, &positive}) {
+            std::erase_if(*bucket, [](const std::unique_ptr<UpdateEntry>& e) { return e->removed; });
+        }
+        for (Ref* target : releases) {
+            target->release();
+        }
+    }
+};
+
+Scheduler::Scheduler() : _impl(new Impl) {}
+
+Scheduler::~Scheduler() {
+    unscheduleAll();
+    delete _impl;
+}
+
+void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay,
+                         bool paused, const std::string& key) {
+    SW_ASSERT(target != nullptr);
+    SW_ASSERT(callback != nullptr);
+    Impl::Record& record = _impl->obtain(target);
+    if (paused) {
+        record.paused = true;
+    }
+    if (Impl::Timer* existing = _impl->findTimer(&record, key)) {
+        existing->interval = std::max(interval, 0.f);
+        return;
+    }
+    auto timer = std::make_unique<Impl::Timer>();
+    timer->record = &record;
+    timer->key = key;
+    timer->callback = std::move(callback);
+    timer->interval = std::max(interval, 0.f);
+    timer->delay = std::max(delay, 0.f);
+    timer->waitingForDelay = delay > 0;
+    timer->forever = repeat == REPEAT_FOREVER;
+    timer->runsLeft = repeat;
+    timer->bornInFrame = _impl->updating ? _impl->frame : 0;
+    target->retain();
+    record.timers.push_back(timer.get());
+    _impl->timers.push_back(std::move(timer));
+}
+
+void Scheduler::schedule(Callback callback, Ref* target, float interval, bool paused,
+                         const std::string& key) {
+    schedule(std::move(callback), target, interval, REPEAT_FOREVER, 0, paused, key);
+}
+
+void Scheduler::unschedule(const std::string& key, Ref* target) {
+    Impl::Record* record = target ? _impl->find(target) : nullptr;
+    if (!record) {
+        return;
+    }
+    if (Impl::Timer* timer = _impl->findTimer(record, key)) {
+        _impl->removeTimer(timer);
+        _impl->compact();
+    }
+}
+
+void Scheduler::unscheduleAllForTarget(Ref* target) {
+    Impl::Record* record = target ? _impl->find(target) : nullptr;
+    if (!record) {
+        return;
+    }
+    for (Impl::Timer* timer : record->timers) {
+        _impl->removeTimer(timer);
+    }
+    if (record->update) {
+        _impl->removeEntry(record);
+    }
+    _impl->compact();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
+    Impl::Record* record = target ? _impl->find(target) : nullptr;
+    return record && _impl->findTimer(record, key) != nullptr;
+}
+
+void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
+    SW_ASSERT(target != nullptr);
+    Impl::Record& record = _impl->obtain(target);
+    if (paused) {
+        record.paused = true;
+    }
+    if (record.update) {
+        if (record.update->priority == priority) {
+            return;
+        }
+        _impl->removeEntry(&record);
+    }
+    auto entry = std::make_unique<Impl::UpdateEntry>();
+    entry->node = target;
+    entry->record = &record;
+    entry->priority = priority;
+    entry->order = _impl->nextOrder++;
+    record.update = entry.get();
+    if (_impl->updating) {
+        _impl->pending.push_back(std::move(entry));
+    } else {
+        _impl->insertEntry(std::move(entry));
+        _impl->compact();
+    }
+}
+
+void Scheduler::unscheduleUpdate(Node* target) {
+    Impl::Record* record = target ? _impl->find(target) : nullptr;
+    if (!record) {
+        return;
+    }
+    if (record->update) {
+        _impl->removeEntry(record);
+    }
+    // The node's destructor comes through here: a pause mark must not outlive the node.
+    if (record->timers.empty()) {
+        record->paused = false;
+        _impl->eraseIfIdle(record);
+    }
+    _impl->compact();
+}
+
+void Scheduler::pauseTarget(Ref* target) {
+    SW_ASSERT(target != nullptr);
+    _impl->obtain(target).paused = true;
+}
+
+void Scheduler::resumeTarget(Ref* target) {
+    Impl::Record* record = target ? _impl->find(target) : nullptr;
+    if (!record) {
+        return;
+    }
+    record->paused = false;
+    _impl->eraseIfIdle(record);
+}
+
+bool Scheduler::isTargetPaused(const Ref* target) const {
+    Impl::Record* record = target ? _impl->find(target) : nullptr;
+    return record && record->paused;
+}
+
+void Scheduler::setTimeScale(float scale) {
+    _impl->timeScale = scale;
+}
+
+float Scheduler::getTimeScale() const {
+    return _impl->timeScale;
+}
+
+void Scheduler::setActionManager(ActionManager* actionManager) {
+    _impl->actionManager = actionManager;
+}
+
+void Scheduler::update(float dt) {
+    SW_ASSERT(!_impl->updating);
+    dt *= _impl->timeScale;
+    ++_impl->frame;
+    _impl->updating = true;
+    _impl->runEntries(_impl->negative, dt);
+    _impl->runEntries(_impl->zero, dt);
+    _impl->runEntries(_impl->positive, dt);
+    // By index: callbacks may append timers (they wait for the next frame).
+    for (std::size_t i = 0; i < _impl->timers.size(); ++i) {
+        Impl::Timer* timer = _impl->timers[i].get();
+        if (!timer->removed && timer->bornInFrame != _impl->frame && !timer->record->paused) {
+            _impl->runTimer(timer, dt);
+        }
+    }
+    _impl->updating = false;
+    for (auto& entry : _impl->pending) {
+        if (!entry->removed) {
+            _impl->insertEntry(std::move(entry));
+        }
+    }
+    _impl->pending.clear();
+    _impl->compact();
+    if (_impl->actionManager) {
+        _impl->actionManager->update(dt);
+    }
+}
+
+void Scheduler::unscheduleAll() {
+    SW_ASSERT(!_impl->updating);
+    for (auto& timer : _impl->timers) {
+        timer->removed = true;
+    }
+    _impl->dirty = true;
+    _impl->negative.clear();
+    _impl->zero.clear();
+    _impl->positive.clear();
+    _impl->pending.clear();
+    for (auto it = _impl->records.begin(); it != _impl->records.end();) {
+        it->second.update = nullptr;
+        it->second.paused = false;
+        it = it->second.timers.empty() ? _impl->records.erase(it) : std::next(it);
+    }
+    // The rest go as their timers are freed.
+    _impl->compact();
+}
+
+} // namespace sw
