@@ -2,6 +2,8 @@
 
 #include "AppActivity.h"
 #include "ParamCollection.h"
+#include "actions/MotionActions.h"
+#include "actions/Sequence.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "core/Director.h"
@@ -293,6 +295,14 @@ void computePointsByRadius(std::vector<Point>& points, float radius, unsigned co
 Point getRandPointInPlace(const Point& center, float radius) {
     const float angle = 2 * std::numbers::pi_v<float> * random01();
     return center + Point(radius * std::cos(angle), radius * std::sin(angle));
+}
+
+ActionPointer createRouteAction(const std::vector<Point>& points, float speed) {
+    std::vector<Action*> moves;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        moves.push_back(MoveTo::create(points[i].distance(points[i - 1]) / speed, points[i]));
+    }
+    return ActionPointer(Sequence::create(moves));
 }
 
 bool checkPointInNode(const Node* node, const Point& point) {
