@@ -99,9 +99,11 @@ float strToFloat(const std::string& value) {
 }
 
 Point strToPoint(const std::string& value) {
+    // Offset first, then x before y: random ranges must draw in a fixed order for replays.
     const std::size_t add = value.find("add:");
     if (add != std::string::npos) {
-        return strToPoint(value.substr(0, add)) + strToPoint(value.substr(add + 4));
+        const Point offset = strToPoint(value.substr(add + 4));
+        return strToPoint(value.substr(0, add)) + offset;
     }
     for (const PointPrefix& entry : kPointPrefixes) {
         if (value.starts_with(entry.prefix)) {
@@ -113,7 +115,9 @@ Point strToPoint(const std::string& value) {
     if (x == std::string::npos) {
         return Point();
     }
-    return Point(strToFloat(value.substr(0, x)), strToFloat(value.substr(x + 1)));
+    const float px = strToFloat(value.substr(0, x));
+    const float py = strToFloat(value.substr(x + 1));
+    return Point(px, py);
 }
 
 Size strToSize(const std::string& value) {
@@ -180,19 +184,21 @@ Strech strToStrech(const std::string& value) {
         close = value.size();
     }
     const ParamCollection params(value.substr(open + 1, close - open - 1));
-    auto read = [&params](const char* key, float& target) {
+    // "max" and "min" set both axes to one value, even when it is a random range.
+    auto read = [&params](const char* key, float& first, float* second = nullptr) {
         if (params.isExist(key)) {
-            target = strToFloat(params.get(key));
+            first = strToFloat(params.get(key));
+            if (second) {
+                *second = first;
+            }
         }
     };
     read("maxx", strech.maxx);
     read("maxu", strech.maxy);
     read("minx", strech.minx);
     read("miny", strech.miny);
-    read("max", strech.maxx);
-    read("max", strech.maxy);
-    read("min", strech.minx);
-    read("min", strech.miny);
+    read("max", strech.maxx, &strech.maxy);
+    read("min", strech.minx, &strech.miny);
     return strech;
 }
 
@@ -289,6 +295,7 @@ void log_once(const char* format, ...) {
     }
     va_end(args);
 
+    // The log itself may be written from the texture worker; keep the set as safe as it is.
     static std::mutex mutex;
     static std::unordered_set<std::string> seen;
     std::lock_guard<std::mutex> lock(mutex);
