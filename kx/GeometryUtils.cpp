@@ -4,6 +4,7 @@
 #include "actions/Sequence.h"
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -39,11 +40,11 @@ float distanse_pointToLineSegment(const Point& a, const Point& b, const Point& p
     return 1e37f;
 }
 
-void computePointsByRadius(std::vector<Point>& points, float radius, unsigned count, float startAngle) {
-    points.resize(count);
+void computePointsByRadius(std::vector<Point>& points, float radius, int count, float startAngle) {
+    points.resize(static_cast<std::size_t>(std::max(count, 0)));
     const double step = 2 * std::numbers::pi / count;
     const double start = startAngle * std::numbers::pi / 180;
-    for (unsigned i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         const double phi = step * i + start;
         points[i] =
             Point(static_cast<float>(radius * std::cos(phi)), static_cast<float>(radius * std::sin(phi)));

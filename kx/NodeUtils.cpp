@@ -65,6 +65,7 @@ void strechNode(Node* node, const Strech& strech) {
     const float sy = strech.size.height / content.height;
     float scaleX = node->getScaleX();
     float scaleY = node->getScaleY();
+    // A mirrored x carries its sign over to y, not to x: content is laid out against this.
     const bool mirrored = scaleX < 0;
     switch (strech.mode) {
     case Strech::Mode::Min:
