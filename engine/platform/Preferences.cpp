@@ -51,11 +51,14 @@ bool writeAtomically(const std::string& path, const std::string& bytes) {
         return false;
     }
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
         ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
     }
     if (!ok) {
         log("Preferences: cannot write %s: %s", path.c_str(), std::strerror(err));

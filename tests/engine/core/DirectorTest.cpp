@@ -5,9 +5,14 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
 #include "core/Scheduler.h"
+#include "media/TextureCache.h"
 #include "nodes/Layer.h"
 #include "nodes/Scene.h"
+#include "platform/DeviceLanguage.h"
+#include "render/NullBackend.h"
+#include "render/Renderer.h"
 #include "support/EngineTest.h"
+#include "support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -213,6 +218,59 @@ TEST_F(DirectorTest, FrameRunsInputThenUpdatesThenSceneChangeThenDrainsThePool) 
     EXPECT_EQ(AutoreleasePool::instance().size(), 0u);
 }
 
+TEST_F(DirectorTest, AsyncTextureLoadsCompleteAtTheStartOfTheNextFrame) {
+    director()->runWithScene(Scene::create());
+    step();
+    test::LogCapture capture;
+    director()->getRunningScene()->schedule([&](float) { log.push_back("update"); }, "u");
+    TextureCache::instance().addImageAsync(
+        "missing.png", [&](Texture* texture) { log.push_back(texture ? "texture" : "null"); });
+    EXPECT_TRUE(log.empty());
+    step();
+    EXPECT_EQ(log, (Log{"null", "update"}));
+    EXPECT_TRUE(capture.contains("missing.png"));
+}
+
+// Queues one untextured quad at its origin.
+class QuadNode : public Node {
+public:
+    static QuadNode* create() {
+        auto* node = new QuadNode();
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer& renderer, const AffineTransform& transform, uint32_t) override {
+        Vertex corners[4];
+        const Point points[4] = {{0, 0}, {10, 0}, {0, 10}, {10, 10}};
+        for (int i = 0; i < 4; ++i) {
+            corners[i].position = transform.apply(points[i]);
+        }
+        renderer.addQuad(getGlobalZOrder(), nullptr, corners, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    }
+};
+
+TEST_F(DirectorTest, EachFrameRendersTheRunningSceneIntoTheBackend) {
+    NullBackend backend;
+    director()->setRenderBackend(&backend);
+    director()->setClearColor(Color4B(10, 20, 30, 255));
+    director()->setFrameSize(1024, 768);
+    director()->runWithScene(Scene::create());
+    step();
+    QuadNode* quad = QuadNode::create();
+    quad->setPosition(100, 50);
+    director()->getRunningScene()->addChild(quad);
+    step(2);
+    EXPECT_EQ(backend.frames(), 3);
+    EXPECT_EQ(backend.lastClearColor(), Color4B(10, 20, 30, 255));
+    EXPECT_FLOAT_EQ(backend.lastViewport().scale, director()->getViewport().scale);
+    ASSERT_EQ(backend.frameDrawCalls().size(), 1u);
+    EXPECT_EQ(backend.frameVertices().front().position, Point(100, 50));
+    director()->setRenderBackend(nullptr);
+    step();
+    EXPECT_EQ(backend.frames(), 3);
+    EXPECT_EQ(director()->getRenderer().queuedCommandCount(), 0u) << "the queue is cleared without a backend";
+}
+
 TEST_F(DirectorTest, QuitInputEndsTheDirector) {
     InputEvent quit;
     quit.type = InputEvent::Type::Quit;
@@ -323,6 +381,23 @@ public:
     bool launchSucceeds = true;
     int launches = 0;
 };
+
+TEST_F(DirectorTest, ApplicationReportsTheDeviceLanguage) {
+    struct Case {
+        const char* code;
+        LanguageType type;
+    };
+    const Case cases[] = {
+        {"de", LanguageType::German}, {"ru", LanguageType::Russian}, {"vi", LanguageType::Other}};
+    CountingApp app;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        setDeviceLanguageOverride(c.code);
+        EXPECT_EQ(app.getCurrentLanguageCode(), c.code);
+        EXPECT_EQ(app.getCurrentLanguage(), c.type);
+    }
+    setDeviceLanguageOverride("");
+}
 
 TEST_F(DirectorTest, ApplicationRunsFramesUntilTheSourceStopsOrTheDirectorEnds) {
     struct Case {
