@@ -38,6 +38,8 @@ TEST_F(LevelProgress, BestScoreIsKeptAndReplaysBeforeFirstWinAreRecordedOnce) {
     EXPECT_EQ(_data->get_str("level_4mode_1replaybw_"), "2");
 
     _data->level_incReplayCount(4, 1);
+    _data->level_saveReplayCountBeforeWin(4, 1);
+    EXPECT_EQ(_data->level_getReplayCountBeforeWin(4, 1), 2);
     _data->level_setScoresByIndex(4, 1, 2);
     EXPECT_EQ(_data->level_getScoresByIndex(4, 1), 3);
     _data->level_setScoresByIndex(4, 1, 3);
