@@ -39,7 +39,8 @@ float strToFloat(const std::string& value);
 Point strToPoint(const std::string& value);
 Size strToSize(const std::string& value);
 Rect strToRect(const std::string& value);
-// Empty text is white; anything but six hexadecimal digits is a content error, read as white.
+// Empty text is white; a text that is not six characters long is a content error and reads as
+// white too. Each pair of characters reads like strtol in base 16.
 Color3B strToColor3B(const std::string& value);
 BlendFunc strToBlendFunc(const std::string& value);
 Strech::Mode strToStrechMode(const std::string& value);
@@ -87,7 +88,6 @@ template <class Container> void split(Container& pieces, const std::string& text
     }
 }
 
-// Files and platform.
 // An "ini/X.xml" document also exists as its enciphered twin "dat/X.dat".
 bool isFileExist(const std::string& path);
 void openUrl(const std::string& address);
