@@ -41,12 +41,10 @@ bool ParamCollection::isExist(const std::string& key) const {
 
 std::string ParamCollection::string() const {
     std::string text;
-    bool first = true;
     for (const auto& [key, value] : *this) {
-        if (!first) {
+        if (!text.empty()) {
             text += ',';
         }
-        first = false;
         text += key;
         if (!value.empty()) {
             text += ':';

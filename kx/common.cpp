@@ -5,8 +5,6 @@
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "core/Director.h"
-#include "nodes/Node.h"
-#include "nodes/Scene.h"
 #include "platform/FileUtils.h"
 #include "platform/Random.h"
 
@@ -16,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <numbers>
 #include <unordered_set>
 
 namespace sw {
@@ -102,9 +99,11 @@ float strToFloat(const std::string& value) {
 }
 
 Point strToPoint(const std::string& value) {
+    // Offset first, then x before y: random ranges must draw in a fixed order for replays.
     const std::size_t add = value.find("add:");
     if (add != std::string::npos) {
-        return strToPoint(value.substr(0, add)) + strToPoint(value.substr(add + 4));
+        const Point offset = strToPoint(value.substr(add + 4));
+        return strToPoint(value.substr(0, add)) + offset;
     }
     for (const PointPrefix& entry : kPointPrefixes) {
         if (value.starts_with(entry.prefix)) {
@@ -116,7 +115,9 @@ Point strToPoint(const std::string& value) {
     if (x == std::string::npos) {
         return Point();
     }
-    return Point(strToFloat(value.substr(0, x)), strToFloat(value.substr(x + 1)));
+    const float px = strToFloat(value.substr(0, x));
+    const float py = strToFloat(value.substr(x + 1));
+    return Point(px, py);
 }
 
 Size strToSize(const std::string& value) {
@@ -183,19 +184,21 @@ Strech strToStrech(const std::string& value) {
         close = value.size();
     }
     const ParamCollection params(value.substr(open + 1, close - open - 1));
-    auto read = [&params](const char* key, float& target) {
+    // "max" and "min" set both axes to one value, even when it is a random range.
+    auto read = [&params](const char* key, float& first, float* second = nullptr) {
         if (params.isExist(key)) {
-            target = strToFloat(params.get(key));
+            first = strToFloat(params.get(key));
+            if (second) {
+                *second = first;
+            }
         }
     };
     read("maxx", strech.maxx);
     read("maxu", strech.maxy);
     read("minx", strech.minx);
     read("miny", strech.miny);
-    read("max", strech.maxx);
-    read("max", strech.maxy);
-    read("min", strech.minx);
-    read("min", strech.miny);
+    read("max", strech.maxx, &strech.maxy);
+    read("min", strech.minx, &strech.miny);
     return strech;
 }
 
@@ -249,147 +252,6 @@ std::string floatToTimeString(float seconds) {
     return text + toStr(s);
 }
 
-float getAngle(const Point& a, const Point& b) {
-    const double cross = double(a.x) * b.y - double(b.x) * a.y;
-    const double dot = double(a.x) * b.x + double(a.y) * b.y;
-    return static_cast<float>(-std::atan2(cross, dot) * 180.0 / std::numbers::pi);
-}
-
-Point getVectorByDirection(float angle) {
-    const float r = angle * 0.017453292f;
-    return Point(std::cos(r), -std::sin(r));
-}
-
-float getDirectionByVector(const Point& vector) {
-    return getAngle(Point(1, 0), vector);
-}
-
-float getDistance(const Point& p, const Point& a, const Point& b) {
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    return std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / std::sqrt(dx * dx + dy * dy);
-}
-
-float distanse_pointToLineSegment(const Point& a, const Point& b, const Point& p) {
-    const Point ab = b - a;
-    const float t = ab.dot(p - a) / ab.lengthSquared();
-    if (t >= 0 && t <= 1) {
-        return p.distance(a + ab * t);
-    }
-    return 1e37f;
-}
-
-void computePointsByRadius(std::vector<Point>& points, float radius, unsigned count, float startAngle) {
-    points.resize(count);
-    const double step = 2 * std::numbers::pi / count;
-    const double start = startAngle * std::numbers::pi / 180;
-    for (unsigned i = 0; i < count; ++i) {
-        const double phi = step * i + start;
-        points[i] =
-            Point(static_cast<float>(radius * std::cos(phi)), static_cast<float>(radius * std::sin(phi)));
-    }
-}
-
-Point getRandPointInPlace(const Point& center, float radius) {
-    const float angle = 2 * std::numbers::pi_v<float> * random01();
-    return center + Point(radius * std::cos(angle), radius * std::sin(angle));
-}
-
-bool checkPointInNode(const Node* node, const Point& point) {
-    if (!node) {
-        return false;
-    }
-    for (const Node* n = node; n; n = n->getParent()) {
-        if (!n->isVisible()) {
-            return false;
-        }
-    }
-    const Rect box = node->getBoundingBox();
-    return point.x > box.getMinX() && point.x < box.getMaxX() && point.y > box.getMinY() &&
-           point.y < box.getMaxY();
-}
-
-Node* getNodeByPath(Node* root, const std::string& path) {
-    std::vector<std::string> pieces;
-    split(pieces, path, '/');
-    Node* node = root;
-    for (const std::string& piece : pieces) {
-        if (!node) {
-            break;
-        }
-        if (piece == "..") {
-            node = node->getParent();
-        } else if (piece == ".") {
-            continue;
-        } else if (piece.empty()) {
-            Scene* scene = node->getScene();
-            node = scene ? scene : Director::getInstance()->getRunningScene();
-        } else {
-            node = node->getChildByName(piece);
-        }
-    }
-    return node;
-}
-
-Node* getNodeByTagsPath(Node* root, const std::vector<int>& tags) {
-    Node* node = root;
-    for (auto it = tags.begin(); node && it != tags.end(); ++it) {
-        node = node->getChildByTag(*it);
-    }
-    return node;
-}
-
-void strechNode(Node* node, const Strech& strech) {
-    if (!node) {
-        return;
-    }
-    const Size& content = node->getContentSize();
-    if (content.width == 0 || content.height == 0) {
-        return;
-    }
-    const float sx = strech.size.width / content.width;
-    const float sy = strech.size.height / content.height;
-    float scaleX = node->getScaleX();
-    float scaleY = node->getScaleY();
-    const bool mirrored = scaleX < 0;
-    switch (strech.mode) {
-    case Strech::Mode::Min:
-        scaleX = scaleY = std::min(sx, sy);
-        break;
-    case Strech::Mode::Max:
-        scaleX = scaleY = std::max(sx, sy);
-        break;
-    case Strech::Mode::X:
-        scaleX = sx;
-        break;
-    case Strech::Mode::Y:
-        scaleY = sy;
-        break;
-    case Strech::Mode::XY:
-        scaleX = sx;
-        scaleY = sy;
-        break;
-    case Strech::Mode::None:
-        break;
-    }
-    if (mirrored) {
-        scaleY = -scaleY;
-    }
-    if (strech.maxx != -1) {
-        scaleX = std::min(scaleX, strech.maxx);
-    }
-    if (strech.maxy != -1) {
-        scaleY = std::min(scaleY, strech.maxy);
-    }
-    if (strech.minx != -1) {
-        scaleX = std::max(scaleX, strech.minx);
-    }
-    if (strech.miny != -1) {
-        scaleY = std::max(scaleY, strech.miny);
-    }
-    node->setScale(scaleX, scaleY);
-}
-
 bool isFileExist(const std::string& path) {
     const FileUtils& files = FileUtils::instance();
     if (path.size() >= 8 && path.starts_with("ini/") && path.ends_with(".xml")) {
@@ -433,6 +295,7 @@ void log_once(const char* format, ...) {
     }
     va_end(args);
 
+    // The log itself may be written from the texture worker; keep the set as safe as it is.
     static std::mutex mutex;
     static std::unordered_set<std::string> seen;
     std::lock_guard<std::mutex> lock(mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "IntrusivePtr.h"
+#include "GeometryUtils.h"
+#include "NodeUtils.h"
 #include "base/Color.h"
 #include "base/Geometry.h"
 
@@ -8,9 +9,9 @@
 #include <string>
 #include <vector>
 
+// The text conversions every content reader shares, with the geometry and node helpers, so
+// that one include gives the whole toolbox.
 namespace sw {
-
-class Node;
 
 // How a node is scaled to fit a target size; clamps of -1 do not clamp.
 struct Strech {
@@ -38,7 +39,8 @@ float strToFloat(const std::string& value);
 Point strToPoint(const std::string& value);
 Size strToSize(const std::string& value);
 Rect strToRect(const std::string& value);
-// Empty text is white; anything but six hexadecimal digits is a content error, read as white.
+// Empty text is white; a text that is not six characters long is a content error and reads as
+// white too. Each pair of characters reads like strtol in base 16.
 Color3B strToColor3B(const std::string& value);
 BlendFunc strToBlendFunc(const std::string& value);
 Strech::Mode strToStrechMode(const std::string& value);
@@ -86,30 +88,6 @@ template <class Container> void split(Container& pieces, const std::string& text
     }
 }
 
-// Geometry: degrees, positive clockwise, y up.
-float getAngle(const Point& a, const Point& b);
-Point getVectorByDirection(float angle);
-float getDirectionByVector(const Point& vector);
-// Distance from p to the infinite line through a and b.
-float getDistance(const Point& p, const Point& a, const Point& b);
-// 1e37 when the foot of the perpendicular from p falls outside the segment.
-float distanse_pointToLineSegment(const Point& a, const Point& b, const Point& p);
-// Counter-clockwise from startAngle, unlike getVectorByDirection.
-void computePointsByRadius(std::vector<Point>& points, float radius, unsigned count, float startAngle);
-Point getRandPointInPlace(const Point& center, float radius);
-// Moves along points[1..] at `speed`; the node is expected to stand on points[0].
-ActionPointer createRouteAction(const std::vector<Point>& points, float speed);
-
-// Nodes.
-// Strictly inside the bounding box (parent's space), with the node and its ancestors visible.
-bool checkPointInNode(const Node* node, const Point& point);
-// Pieces between "/": ".." parent, "." stay, a leading "/" the scene (or the running scene),
-// anything else the child of that name. Null as soon as a step finds nothing.
-Node* getNodeByPath(Node* root, const std::string& path);
-Node* getNodeByTagsPath(Node* root, const std::vector<int>& tags);
-void strechNode(Node* node, const Strech& strech);
-
-// Files and platform.
 // An "ini/X.xml" document also exists as its enciphered twin "dat/X.dat".
 bool isFileExist(const std::string& path);
 void openUrl(const std::string& address);

@@ -22,6 +22,14 @@ Application::~Application() {
     current = nullptr;
 }
 
+std::string Application::getCurrentLanguageCode() const {
+    return deviceLanguageCode();
+}
+
+LanguageType Application::getCurrentLanguage() const {
+    return deviceLanguageType();
+}
+
 int Application::run(const FrameSource& nextFrame) {
     if (!applicationDidFinishLaunching()) {
         return 1;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/DeviceLanguage.h"
+
 #include <functional>
+#include <string>
 
 namespace sw {
 
@@ -22,6 +25,10 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+
+    // The device's language as a lower-case code ("de") and as one of the known languages.
+    std::string getCurrentLanguageCode() const;
+    LanguageType getCurrentLanguage() const;
 
     // Launches, then steps the director once per frame from `nextFrame` until the director
     // ends or the source stops. 0 on a normal end, 1 when launching failed.

@@ -163,14 +163,18 @@ CryptoData readFromFile(const std::string& containerPath, const std::string& nam
     return result;
 }
 
-bool appendToFile(const std::string& containerPath, const std::string& name, ByteView data) {
+CryptoData makeContainer(const std::string& name, ByteView data) {
     CryptoData nameBlock = encode(CryptoData(name));
     CryptoData bodyBlock = encode(data);
     CryptoData buffer(2 * kLengthSize + nameBlock.size() + bodyBlock.size());
     ChunkWriteCursor cursor{buffer.data(), buffer.data() + buffer.size()};
     writeChunk(nameBlock, cursor);
     writeChunk(bodyBlock, cursor);
-    return writeFileAtomically(containerPath, buffer);
+    return buffer;
+}
+
+bool appendToFile(const std::string& containerPath, const std::string& name, ByteView data) {
+    return writeFileAtomically(containerPath, makeContainer(name, data));
 }
 
 std::string containerPathFor(const std::string& documentPath) {

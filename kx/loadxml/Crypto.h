@@ -48,6 +48,8 @@ CryptoData readFileData(const std::string& path);
 // The decoded body of the first record named `name`; empty when the file, the record or an
 // intact chunk is missing.
 CryptoData readFromFile(const std::string& containerPath, const std::string& name);
+// The bytes of a container holding the single record (name, data).
+CryptoData makeContainer(const std::string& name, ByteView data);
 // Replaces the container with one holding the single record (name, data). The file is
 // swapped in atomically; on failure the old file stays as it was and the reason is logged.
 bool appendToFile(const std::string& containerPath, const std::string& name, ByteView data);

@@ -2,6 +2,7 @@
 
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "media/TextureCache.h"
 #include "nodes/Scene.h"
 #include "platform/FileUtils.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 void resetEngine() {
     Director::getInstance()->reset();
+    TextureCache::instance().reset();
     FileUtils::instance().reset();
     // The point grammar reads the design size once; let it read this test's.
     resetDesignSizeCache();
@@ -22,6 +24,7 @@ void resetEngine() {
 
 void EngineTest::SetUp() {
     resetEngine();
+    TextureCache::instance().setDeterministic(true);
     Director* d = director();
     d->setFrameSize(_frameSize.width, _frameSize.height);
     d->setDesignResolutionSize(_designSize.width, _designSize.height, ResolutionPolicy::ShowAll);

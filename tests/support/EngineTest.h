@@ -13,7 +13,8 @@ class Scene;
 namespace sw::test {
 
 // A headless engine for one test: a clean director (no scenes, schedules, actions,
-// listeners or pooled objects left from earlier tests), the file utilities reset, a frame
+// listeners or pooled objects left from earlier tests), the texture cache emptied and in
+// deterministic mode (a load completes on the next frame), the file utilities reset, a frame
 // and design resolution of 1366 × 768 unless a derived fixture changes `_frameSize` and
 // `_designSize` in its constructor, and an empty scene running. Input is delivered at
 // once, in design coordinates.

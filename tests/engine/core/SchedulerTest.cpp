@@ -120,6 +120,12 @@ TEST_F(SchedulerTest, TimersRunAtTheirDelayIntervalAndRepeatCount) {
         {"repeat counts extra runs", 0.2f, 2, 0, 0.1f, {2, 4, 6}},
         {"repeat every frame", 0, 3, 0, 0.1f, {1, 2, 3, 4}},
         {"interval shorter than dt runs once a frame", 0.01f, 4, 0, 0.1f, {1, 2, 3, 4, 5}},
+        {"interval reached by a float sum that falls short",
+         0.12f,
+         Scheduler::REPEAT_FOREVER,
+         0,
+         0.02f,
+         {6, 12, 18}},
         {"overshoot carries over", 0.25f, Scheduler::REPEAT_FOREVER, 0, 0.1f, {3, 5, 8, 10, 13, 15, 18, 20}},
     };
     for (const Case& c : cases) {

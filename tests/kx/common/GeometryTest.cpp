@@ -64,8 +64,10 @@ TEST(Geometry, PointsOnACircleGoCounterClockwiseFromTheStartAngle) {
         EXPECT_NEAR(points[i].x, expected[i].x, kEps) << i;
         EXPECT_NEAR(points[i].y, expected[i].y, kEps) << i;
     }
-    computePointsByRadius(points, 10, 0, 0);
-    EXPECT_TRUE(points.empty());
+    for (int none : {0, -3}) {
+        computePointsByRadius(points, 10, none, 0);
+        EXPECT_TRUE(points.empty());
+    }
 }
 
 TEST(Geometry, RandomPointInPlaceLiesOnTheCircle) {

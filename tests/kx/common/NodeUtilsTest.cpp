@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include "actions/Action.h"
 #include "core/Director.h"
 #include "nodes/Node.h"
 #include "nodes/Scene.h"
@@ -97,6 +98,30 @@ TEST_F(NodeUtils, TagPathsWalkChildrenByTag) {
     EXPECT_EQ(getNodeByTagsPath(root, {}), root);
     EXPECT_EQ(getNodeByTagsPath(root, {2, 1}), nullptr);
     EXPECT_EQ(getNodeByTagsPath(nullptr, {1}), nullptr);
+}
+
+TEST_F(NodeUtils, RouteActionMovesLegByLegAtTheGivenSpeed) {
+    Node* walker = child(runningScene(), "walker");
+    const std::vector<Point> route{{0, 0}, {30, 40}, {30, 100}};
+    ActionPointer action = createRouteAction(route, 50);
+    ASSERT_NE(action, nullptr);
+    EXPECT_FLOAT_EQ(action->getDuration(), 2.2f);
+
+    walker->runAction(action);
+    step(50, 0.02f);
+    EXPECT_NEAR(walker->getPositionX(), 30, 1e-3f);
+    EXPECT_NEAR(walker->getPositionY(), 40, 1e-3f);
+    step(35, 0.02f);
+    EXPECT_NEAR(walker->getPositionY(), 75, 1e-3f);
+    step(25, 0.02f);
+    EXPECT_NEAR(walker->getPositionY(), 100, 1e-3f);
+    EXPECT_TRUE(action->isDone());
+
+    for (const auto& shortRoute : {std::vector<Point>{}, std::vector<Point>{{5, 5}}}) {
+        ActionPointer none = createRouteAction(shortRoute, 50);
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(none->getDuration(), 0);
+    }
 }
 
 TEST_F(NodeUtils, StrechScalesByModeThenClamps) {

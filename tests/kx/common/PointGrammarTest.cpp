@@ -55,6 +55,17 @@ TEST_F(DesignSized, EachCoordinateMayBeARandomRange) {
     }
 }
 
+TEST_F(DesignSized, RandomRangesDrawOffsetFirstThenXThenY) {
+    setRandomSeed(9);
+    const float u1 = random01();
+    const float u2 = random01();
+    const float u3 = random01();
+    setRandomSeed(9);
+    const Point p = strToPoint("1..2x3..4add:5..6x0");
+    EXPECT_FLOAT_EQ(p.x, (1 + u2) + (5 + u1));
+    EXPECT_FLOAT_EQ(p.y, 3 + u3);
+}
+
 TEST_F(DesignSized, SizesAndRectsReadThroughThePointGrammar) {
     EXPECT_EQ(strToSize("frame:1x0.5"), Size(1024, 384));
     EXPECT_EQ(strToRect("frame:0.5x0,10x20"), Rect(512, 0, 10, 20));
@@ -62,6 +73,15 @@ TEST_F(DesignSized, SizesAndRectsReadThroughThePointGrammar) {
     EXPECT_EQ(strToRect("1x2,3x4,9x9"), Rect(1, 2, 3, 4));
     EXPECT_EQ(strToRect(""), Rect());
     EXPECT_EQ(strToRect(rectToStr(Rect(1.5f, 2, 30, 40.25f))), Rect(1.5f, 2, 30, 40.25f));
+}
+
+TEST_F(DesignSized, StrechMaxAndMinGiveBothAxesOneDraw) {
+    setRandomSeed(4);
+    const Strech s = strToStrech("10x10:xy[max:1..3,min:0.1..0.5]");
+    EXPECT_EQ(s.maxx, s.maxy);
+    EXPECT_EQ(s.minx, s.miny);
+    EXPECT_GE(s.maxx, 1.f);
+    EXPECT_LE(s.maxx, 3.f);
 }
 
 TEST_F(DesignSized, DesignSizeIsReadOnceUntilTheCacheIsReset) {

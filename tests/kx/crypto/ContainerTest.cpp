@@ -99,10 +99,13 @@ TEST_F(Container, MissingFileReadsEmpty) {
     EXPECT_TRUE(readFromFile("", "a").empty());
 }
 
-TEST_F(Container, RelativePathOutsideSearchPathsIsOpenedAsItStands) {
-    _root.write("elsewhere/c.dat", record("n", "direct"));
+TEST_F(Container, PathOutsideSearchPathsIsOpenedAsItStands) {
+    const std::string file = _root.write("elsewhere/c.dat", record("n", "direct"));
     FileUtils::instance().setSearchPaths({"nowhere"});
-    EXPECT_EQ(readFromFile(path("elsewhere/c.dat"), "n").toString(), "direct");
+    const std::string relative = std::filesystem::relative(file).string();
+    ASSERT_EQ(relative.front(), '.');
+    EXPECT_EQ(readFromFile(relative, "n").toString(), "direct");
+    EXPECT_EQ(readFromFile(file, "n").toString(), "direct");
 }
 
 TEST_F(Container, WritingOverAnExistingContainerLeavesExactlyOneRecord) {
@@ -127,6 +130,14 @@ TEST_F(Container, FailedWriteKeepsOldFileAndIsLogged) {
     EXPECT_EQ(readFile(path("c.dat")), kThreeRecords);
     EXPECT_TRUE(log.contains("c.dat.tmp"));
     EXPECT_FALSE(appendToFile(path("missing/dir/c.dat"), "n", CryptoData()));
+}
+
+TEST_F(Container, FailedRenameRemovesTheTemporaryFile) {
+    _root.write("c.dat/occupied", "a directory in the way");
+    test::LogCapture log;
+    EXPECT_FALSE(appendToFile(path("c.dat"), "name", CryptoData()));
+    EXPECT_FALSE(std::filesystem::exists(path("c.dat.tmp")));
+    EXPECT_TRUE(log.contains("cannot rename"));
 }
 
 TEST_F(Container, ForEachRecordReportsDamageAfterIntactRecords) {
