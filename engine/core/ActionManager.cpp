@@ -17,6 +17,8 @@ struct Element {
     // A removed action leaves a null slot until the next flush, so indices held by a running
     // update stay valid.
     std::vector<Action*> actions;
+    // How many actions the running update steps; later ones wait for the next update.
+    std::size_t stepping = 0;
     bool paused = false;
     bool dirty = false;
 };
@@ -208,9 +210,11 @@ void ActionManager::update(float dt) {
     // pointers taken here stay valid whatever the steps do.
     std::size_t targets = _impl->elements.size();
     for (std::size_t i = 0; i < targets; ++i) {
+        _impl->elements[i]->stepping = _impl->elements[i]->actions.size();
+    }
+    for (std::size_t i = 0; i < targets; ++i) {
         Element* e = _impl->elements[i];
-        std::size_t count = e->actions.size();
-        for (std::size_t j = 0; j < count && !e->paused; ++j) {
+        for (std::size_t j = 0; j < e->stepping && !e->paused; ++j) {
             Action* action = e->actions[j];
             if (!action) {
                 continue;
