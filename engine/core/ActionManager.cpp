@@ -5,6 +5,7 @@
 #include "nodes/Node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -17,8 +18,9 @@ struct Element {
     // A removed action leaves a null slot until the next flush, so indices held by a running
     // update stay valid.
     std::vector<Action*> actions;
-    // How many actions the running update steps; later ones wait for the next update.
+    // How many actions the update numbered `frame` steps; later ones wait for the next update.
     std::size_t stepping = 0;
+    uint64_t frame = 0;
     bool paused = false;
     bool dirty = false;
 };
@@ -33,6 +35,15 @@ struct ActionManager::Impl {
     // action's own step cannot destroy it while that step runs.
     std::vector<Ref*> removed;
     int updating = 0;
+    uint64_t frame = 0;
+
+    // Fixes the actions this update steps before the element changes or is reached.
+    void takeStepCount(Element* e) {
+        if (updating > 0 && e->frame != frame) {
+            e->frame = frame;
+            e->stepping = e->actions.size();
+        }
+    }
 
     Element* find(const Node* target) const {
         auto it = byTarget.find(target);
@@ -104,6 +115,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         _impl->elements.push_back(e);
         _impl->byTarget.emplace(target, e);
     }
+    _impl->takeStepCount(e);
     action->retain();
     e->actions.push_back(action);
     action->startWithTarget(target);
@@ -206,14 +218,13 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 void ActionManager::update(float dt) {
     SW_ASSERT(_impl->updating == 0);
     ++_impl->updating;
+    ++_impl->frame;
     // Elements are not deleted before the flush, and new ones are appended: indices and
     // pointers taken here stay valid whatever the steps do.
     std::size_t targets = _impl->elements.size();
     for (std::size_t i = 0; i < targets; ++i) {
-        _impl->elements[i]->stepping = _impl->elements[i]->actions.size();
-    }
-    for (std::size_t i = 0; i < targets; ++i) {
         Element* e = _impl->elements[i];
+        _impl->takeStepCount(e);
         for (std::size_t j = 0; j < e->stepping && !e->paused; ++j) {
             Action* action = e->actions[j];
             if (!action) {
