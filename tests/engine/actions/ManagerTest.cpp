@@ -11,6 +11,25 @@
 namespace sw::test {
 namespace {
 
+// Runs a function when stopped.
+class StopHook : public ActionInterval {
+public:
+    static StopHook* create(std::function<void()> onStop) {
+        auto* hook = new StopHook(std::move(onStop));
+        hook->autorelease();
+        return hook;
+    }
+    StopHook* clone() const override { return create(_onStop); }
+    void stop() override {
+        ActionInterval::stop();
+        _onStop();
+    }
+
+private:
+    explicit StopHook(std::function<void()> onStop) : ActionInterval(1), _onStop(std::move(onStop)) {}
+    std::function<void()> _onStop;
+};
+
 class Manager : public ActionTest {
 protected:
     ActionManager* manager() const { return director()->getActionManager(); }
@@ -212,6 +231,28 @@ TEST_F(Manager, PausingTheTargetDuringAStepHoldsItsRemainingActions) {
     node->resume();
     step();
     EXPECT_NEAR(node->getPositionX(), 1, 1e-4);
+}
+
+TEST_F(Manager, StopThatStopsOrRunsActionsDuringARemovalIsSafe) {
+    bool deleted = false;
+    Node* node = ProbeNode::create(&deleted);
+    Node* other = addNode();
+    runningScene()->addChild(node);
+    Action* later = nullptr;
+    node->runAction(StopHook::create([&] {
+        node->stopAction(later);
+        other->stopAllActions();
+        node->runAction(DelayTime::create(1));
+    }));
+    later = node->runAction(DelayTime::create(1));
+    other->runAction(DelayTime::create(1));
+    node->stopAllActions();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    node->removeFromParent();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    step();
+    EXPECT_TRUE(deleted);
 }
 
 TEST_F(Manager, ResetReleasesEveryActionAndTarget) {
