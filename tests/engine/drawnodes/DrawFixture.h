@@ -8,6 +8,7 @@
 #include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "nodes/Node.h"
+#include "nodes/Scene.h"
 #include "platform/FileUtils.h"
 #include "render/NullBackend.h"
 #include "render/Renderer.h"
