@@ -7,6 +7,7 @@
 #include "platform/FileUtils.h"
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string_view>

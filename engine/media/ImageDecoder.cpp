@@ -68,6 +68,10 @@ bool decodeImage(const std::vector<uint8_t>& bytes, Image& out, std::string* err
     return true;
 }
 
+void releaseDecoderThreadState() {
+    SDL_TLSCleanup();
+}
+
 Image loadImageFile(const std::string& path) {
     Image image;
     std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(path);

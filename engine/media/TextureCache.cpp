@@ -5,6 +5,7 @@
 #include "media/Texture.h"
 #include "platform/FileUtils.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace sw {
@@ -13,7 +14,7 @@ struct TextureCache::Job {
     std::string path;
     std::string key;
     std::function<void(Texture*)> callback;
-    // Read on the main thread at submission: the file utilities are not thread-safe.
+    // Read at submission, so every failure is known and logged on the main thread.
     std::vector<uint8_t> bytes;
     bool needsDecode = false;
     // Written by the worker; read by the main thread only after it has seen `done`.
@@ -45,11 +46,8 @@ Texture* TextureCache::addImage(const std::string& path) {
     if (auto it = _textures.find(key); it != _textures.end()) {
         return it->second;
     }
-    std::vector<uint8_t> bytes = FileUtils::instance().getDataFromFile(key);
-    Image image;
-    std::string error = "file is empty";
-    if (bytes.empty() || !decodeImage(bytes, image, &error)) {
-        log("TextureCache: cannot load '%s': %s", path.c_str(), error.c_str());
+    Image image = loadImageFile(key);
+    if (image.empty()) {
         return nullptr;
     }
     Texture* texture = Texture::createWithImage(std::move(image), key);
@@ -86,25 +84,20 @@ void TextureCache::addImageAsync(const std::string& path, std::function<void(Tex
 }
 
 void TextureCache::processAsyncCompletions() {
-    // Only jobs submitted before this call complete now, even if callbacks submit more.
-    std::size_t due = _pending.size();
-    if (due == 0) {
+    if (_pending.empty()) {
         return;
     }
+    // Collected before any callback runs, so loads started from a callback wait a frame.
     std::vector<std::shared_ptr<Job>> ready;
     {
         std::unique_lock<std::mutex> lock(_mutex);
         if (_deterministic) {
-            _finished.wait(lock, [&] {
-                for (std::size_t i = 0; i < due; ++i) {
-                    if (!_pending[i]->done) {
-                        return false;
-                    }
-                }
-                return true;
+            _finished.wait(lock, [this] {
+                return std::all_of(_pending.begin(), _pending.end(),
+                                   [](const auto& job) { return job->done; });
             });
         }
-        while (ready.size() < due && _pending.front()->done) {
+        while (!_pending.empty() && _pending.front()->done) {
             ready.push_back(std::move(_pending.front()));
             _pending.pop_front();
         }
@@ -151,6 +144,8 @@ void TextureCache::workerLoop() {
     for (;;) {
         _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
         if (_stop) {
+            lock.unlock();
+            releaseDecoderThreadState();
             return;
         }
         std::shared_ptr<Job> job = std::move(_queue.front());

@@ -138,7 +138,9 @@ TEST_F(SpriteSheet, FrameFromAWholeTextureOrFile) {
     EXPECT_EQ(frame->getOriginalSize(), Size(9, 7));
     EXPECT_EQ(texture->getReferenceCount(), 2u) << "the frame retains its texture";
     EXPECT_EQ(SpriteFrame::createWithFile("icon.png")->getTexture(), texture);
+    LogCapture logs;
     EXPECT_EQ(SpriteFrame::createWithFile("absent.png"), nullptr);
+    EXPECT_TRUE(logs.contains("absent.png"));
     EXPECT_EQ(SpriteFrame::createWithTexture(nullptr), nullptr);
 }
 

@@ -124,6 +124,13 @@ TEST_F(TextureCacheAsync, AlreadyCachedPathStillWaitsForTheNextFrame) {
     cache.processAsyncCompletions();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].texture, cached);
+
+    load("c.png");
+    cache.removeAll();
+    cache.processAsyncCompletions();
+    ASSERT_EQ(delivered.size(), 2u);
+    ASSERT_NE(delivered[1].texture, nullptr) << "removed meanwhile: loaded again";
+    EXPECT_EQ(cache.getTextureForKey("c.png"), delivered[1].texture);
 }
 
 TEST_F(TextureCacheAsync, LoadStartedFromACallbackCompletesOneFrameLater) {
