@@ -7,6 +7,7 @@
 #include "core/ActionManager.h"
 #include "core/EventDispatcher.h"
 #include "core/Scheduler.h"
+#include "media/TextureCache.h"
 #include "nodes/Scene.h"
 
 #include <algorithm>
@@ -142,8 +143,7 @@ void Director::stepFrame(float dt) {
     }
     ++_totalFrames;
     _totalTime += dt;
-    // HOOK(texture cache): deliver completed asynchronous texture loads here once the
-    // media module is merged.
+    TextureCache::instance().processAsyncCompletions();
     _dispatching.swap(_input);
     for (const InputEvent& event : _dispatching) {
         _eventDispatcher->dispatchInput(event);
@@ -159,8 +159,7 @@ void Director::render() {
     if (Scene* scene = getRunningScene()) {
         scene->visit(_renderer, AffineTransform::IDENTITY, 0);
     }
-    // HOOK(renderer): _renderer.render(_backend, getViewport(), _clearColor) once the
-    // render module is merged.
+    _renderer.render(_backend, getViewport(), _clearColor);
 }
 
 void Director::reset() {
@@ -180,6 +179,7 @@ void Director::reset() {
     _scheduler->setTimeScale(1);
     _actionManager->removeAllActions();
     _input.clear();
+    _renderer.clear();
     AutoreleasePool::instance().drain();
     _view = View();
     _backend = nullptr;
