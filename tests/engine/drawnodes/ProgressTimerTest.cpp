@@ -1,6 +1,8 @@
 #include "DrawFixture.h"
 
+#include "actions/ProgressActions.h"
 #include "nodes/ProgressTimer.h"
+#include "nodes/Scene.h"
 #include "nodes/Sprite.h"
 
 #include <algorithm>
@@ -125,6 +127,24 @@ TEST_F(ProgressTimerTest, BarCutsTextureCoordinatesWithThePicture) {
 TEST_F(ProgressTimerTest, NothingAtZeroPercent) {
     render(timer(ProgressTimer::Type::Radial, 0));
     EXPECT_TRUE(drawCalls().empty());
+}
+
+TEST_F(ProgressTimerTest, ProgressActionsMoveThePercentage) {
+    ProgressTimer* t = timer(ProgressTimer::Type::Radial, 20);
+    runningScene()->addChild(t);
+    t->runAction(ProgressTo::create(1, 80));
+    step(30);
+    EXPECT_NEAR(t->getPercentage(), 50, 1e-3);
+    step(30);
+    EXPECT_FLOAT_EQ(t->getPercentage(), 80);
+
+    t->runAction(ProgressFromTo::create(2, 0, 100)->reverse());
+    step(30);
+    EXPECT_NEAR(t->getPercentage(), 75, 1e-3) << "reversed: from 100 down to 0";
+    t->stopAllActions();
+    t->runAction(ProgressFromTo::create(2, 0, 100)->clone());
+    step(120);
+    EXPECT_FLOAT_EQ(t->getPercentage(), 100);
 }
 
 } // namespace
