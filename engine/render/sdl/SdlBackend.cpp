@@ -294,7 +294,8 @@ void SdlBackend::setClip(const Rect* rect) {
     long right = std::lround(_toPixelX + rect->getMaxX() * _scale);
     long top = std::lround(_toPixelY - rect->getMaxY() * _scale);
     long bottom = std::lround(_toPixelY - rect->getMinY() * _scale);
-    // An empty rectangle still clips, to nothing.
+    // An empty rectangle still clips, to nothing. Known limit of SDL's software renderer: it
+    // clips a stretched texture in whole source texels, so a part under one texel is dropped.
     SDL_Rect clip{int(left), int(top), int(std::max(0L, right - left)), int(std::max(0L, bottom - top))};
     SDL_RenderSetClipRect(_renderer, &clip);
 }
@@ -314,7 +315,7 @@ void SdlBackend::present() {
 Image SdlBackend::capturePixels() {
     if (_state != FrameState::Finished) {
         logTagged(LogLevel::Error, kTag, "SdlBackend: no finished frame to read (%s)",
-                  _state == FrameState::Presented ? "already presented" : "none drawn yet");
+                  _state == FrameState::Presented ? "already presented" : "frame not finished");
         return {};
     }
     SDL_Rect viewport;

@@ -61,6 +61,7 @@ public:
     Size getFrameSize() const { return Size(float(_frameWidth), float(_frameHeight)); }
     bool isOffscreen() const { return _window == nullptr; }
     SDL_Window* getWindow() const { return _window; }
+    SDL_Renderer* getRenderer() const { return _renderer; }
     std::size_t uploadedTextureCount() const { return _uploads.size(); }
 
 private:

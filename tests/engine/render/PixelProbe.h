@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace sw::test {
 
 inline std::string describe(const Color4B& c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
-           std::to_string(c.a) + ")";
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d, %d, %d, %d)", c.r, c.g, c.b, c.a);
+    return text;
 }
 
 // The pixel at column x, row y (row 0 at the top).
@@ -42,11 +45,15 @@ inline void rectCorners(const Rect& rect, const Color4B& color, Vertex out[4]) {
 
 // A texture of `width` x `height` pixels produced by `color(x, y)`; count of 1.
 template <class ColorOf> Texture* makeTexture(int width, int height, ColorOf color) {
-    Image image{width, height, {}};
+    Image image{width, height, std::vector<uint8_t>(std::size_t(width) * std::size_t(height) * 4)};
+    uint8_t* p = image.pixels.data();
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < width; ++x, p += 4) {
             Color4B c = color(x, y);
-            image.pixels.insert(image.pixels.end(), {c.r, c.g, c.b, c.a});
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     }
     return Texture::createWithImage(std::move(image), "generated");
