@@ -18,7 +18,15 @@ protected:
         Texture* sheet = solidTexture(30, 10);
         for (int i = 0; i < 3; ++i) {
             _frames.push_back(SpriteFrame::create(sheet, Rect(float(i * 10), 0, 10, 10)));
+            _frames.back()->retain(); // compared against after the animations are gone
         }
+    }
+
+    void TearDown() override {
+        for (SpriteFrame* frame : _frames) {
+            frame->release();
+        }
+        DrawTest::TearDown();
     }
 
     // The index of the frame the sprite shows, or -1.
