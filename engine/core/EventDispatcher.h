@@ -17,8 +17,8 @@ class Node;
 // running scene in drawing order, topmost first (the reverse of the visit order; several
 // on one node in the order they were added), then fixed priorities above zero. Touches go
 // to the one-at-a-time listeners first and then, unless one swallowed them, to the
-// multi-touch ones. Listeners added or removed while an event is delivered take effect
-// from the next event on.
+// multi-touch ones. A listener removed while an event is delivered gets no more of it; one
+// added meanwhile waits for the next event.
 class EventDispatcher {
 public:
     EventDispatcher();

@@ -30,7 +30,7 @@ struct Scheduler::Impl {
         Ref* target = nullptr;
         int objectId = 0;
         bool paused = false;
-        std::vector<Timer*> timers; // includes removed ones until the next compaction
+        std::vector<Timer*> timers; // during an update, also the ones removed in it
         UpdateEntry* update = nullptr;
     };
 
@@ -68,8 +68,10 @@ struct Scheduler::Impl {
     float timeScale = 1;
     uint64_t frame = 0;
     uint64_t nextOrder = 1;
+    std::size_t deadTimers = 0;
+    std::size_t deadEntries = 0;
     bool updating = false;
-    bool dirty = false;
+    bool detachAfterUpdate = false;
 
     Record* find(const Ref* target) {
         auto it = records.find(target);
@@ -111,9 +113,31 @@ struct Scheduler::Impl {
         return nullptr;
     }
 
+    // Outside an update the timer is detached at once and its target released; during one
+    // that waits for the end of the update, as the callback may still be running.
     void removeTimer(Timer* timer) {
+        if (timer->removed) {
+            return;
+        }
         timer->removed = true;
-        dirty = true;
+        ++deadTimers;
+        if (updating) {
+            detachAfterUpdate = true;
+        } else {
+            detach(timer)->release();
+        }
+    }
+
+    // Unlinks a removed timer from its record; the timer itself stays in the list as a
+    // tombstone until the next update sweeps it. Returns the target to release.
+    Ref* detach(Timer* timer) {
+        Record* record = timer->record;
+        Ref* target = record->target;
+        std::erase(record->timers, timer);
+        timer->record = nullptr;
+        eraseIfIdle(record);
+        timer->callback = nullptr;
+        return target;
     }
 
     EntryList& bucketFor(int priority) { return priority < 0 ? negative : priority == 0 ? zero : positive; }
@@ -133,7 +157,7 @@ struct Scheduler::Impl {
     void removeEntry(Record* record) {
         record->update->removed = true;
         record->update = nullptr;
-        dirty = true;
+        ++deadEntries;
     }
 
     void runEntries(const EntryList& bucket, float dt) {
@@ -168,26 +192,30 @@ struct Scheduler::Impl {
         timer->callback(elapsed);
     }
 
-    // Frees removed timers and entries. Targets are released last, once every structure
-    // is consistent again: a release may destroy a node that calls back into us.
-    void compact() {
-        if (!dirty || updating) {
-            return;
+    // Removal only marks, so tearing down many schedules stays linear; the marks are swept
+    // here, before anything runs.
+    void sweep() {
+        if (deadTimers > 0) {
+            std::erase_if(timers, [](const std::unique_ptr<Timer>& timer) { return timer->removed; });
+            deadTimers = 0;
         }
-        dirty = false;
-        std::vector<Ref*> releases;
-        std::erase_if(timers, [&](const std::unique_ptr<Timer>& timer) {
-            if (!timer->removed) {
-                return false;
+        if (deadEntries > 0) {
+            for (EntryList* bucket : {&negative, &zero, &positive}) {
+                std::erase_if(*bucket, [](const std::unique_ptr<UpdateEntry>& e) { return e->removed; });
             }
-            Record* record = timer->record;
-            std::erase(record->timers, timer.get());
-            releases.push_back(record->target);
-            eraseIfIdle(record);
-            return true;
-        });
-        for (EntryList* bucket : {&negative, &zero, &positive}) {
-            std::erase_if(*bucket, [](const std::unique_ptr<UpdateEntry>& e) { return e->removed; });
+            deadEntries = 0;
+        }
+    }
+
+    // Targets are released once every structure is consistent again: a release may
+    // destroy a node that calls back into the scheduler.
+    void detachRemovedTimers() {
+        std::vector<Ref*> releases;
+        // By index: a dying callback's captures may schedule new timers.
+        for (std::size_t i = 0; i < timers.size(); ++i) {
+            if (timers[i]->removed && timers[i]->record) {
+                releases.push_back(detach(timers[i].get()));
+            }
         }
         for (Ref* target : releases) {
             target->release();
@@ -241,7 +269,6 @@ void Scheduler::unschedule(const std::string& key, Ref* target) {
     }
     if (Impl::Timer* timer = _impl->findTimer(record, key)) {
         _impl->removeTimer(timer);
-        _impl->compact();
     }
 }
 
@@ -250,13 +277,14 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
     if (!record) {
         return;
     }
-    for (Impl::Timer* timer : record->timers) {
-        _impl->removeTimer(timer);
-    }
     if (record->update) {
         _impl->removeEntry(record);
     }
-    _impl->compact();
+    // A copy: each removal unlinks the timer from the record, the last one the record itself.
+    std::vector<Impl::Timer*> doomed = record->timers;
+    for (Impl::Timer* timer : doomed) {
+        _impl->removeTimer(timer);
+    }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
@@ -286,7 +314,6 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
         _impl->pending.push_back(std::move(entry));
     } else {
         _impl->insertEntry(std::move(entry));
-        _impl->compact();
     }
 }
 
@@ -303,7 +330,6 @@ void Scheduler::unscheduleUpdate(Node* target) {
         record->paused = false;
         _impl->eraseIfIdle(record);
     }
-    _impl->compact();
 }
 
 void Scheduler::pauseTarget(Ref* target) {
@@ -341,6 +367,7 @@ void Scheduler::update(float dt) {
     SW_ASSERT(!_impl->updating);
     dt *= _impl->timeScale;
     ++_impl->frame;
+    _impl->sweep();
     _impl->updating = true;
     _impl->runEntries(_impl->negative, dt);
     _impl->runEntries(_impl->zero, dt);
@@ -359,7 +386,10 @@ void Scheduler::update(float dt) {
         }
     }
     _impl->pending.clear();
-    _impl->compact();
+    if (_impl->detachAfterUpdate) {
+        _impl->detachAfterUpdate = false;
+        _impl->detachRemovedTimers();
+    }
     if (_impl->actionManager) {
         _impl->actionManager->update(dt);
     }
@@ -367,21 +397,23 @@ void Scheduler::update(float dt) {
 
 void Scheduler::unscheduleAll() {
     SW_ASSERT(!_impl->updating);
-    for (auto& timer : _impl->timers) {
-        timer->removed = true;
-    }
-    _impl->dirty = true;
+    std::vector<std::unique_ptr<Impl::Timer>> timers;
+    timers.swap(_impl->timers);
+    std::unordered_map<const Ref*, Impl::Record> records;
+    records.swap(_impl->records);
     _impl->negative.clear();
     _impl->zero.clear();
     _impl->positive.clear();
     _impl->pending.clear();
-    for (auto it = _impl->records.begin(); it != _impl->records.end();) {
-        it->second.update = nullptr;
-        it->second.paused = false;
-        it = it->second.timers.empty() ? _impl->records.erase(it) : std::next(it);
+    _impl->deadTimers = 0;
+    _impl->deadEntries = 0;
+    // The scheduler is empty before the first release, which may destroy a node whose
+    // destructor calls back in; the callbacks die after the releases too.
+    for (const auto& timer : timers) {
+        if (!timer->removed) {
+            timer->record->target->release();
+        }
     }
-    // The rest go as their timers are freed.
-    _impl->compact();
 }
 
 } // namespace sw

@@ -20,7 +20,8 @@ class Ref;
 // scheduled during a frame's update first runs in the next frame. A timer waits `delay`
 // (when positive) or else `interval` before its first run, then `interval` between runs,
 // runs at most once per frame and gets the time since its previous run (or since it was
-// scheduled). Pausing is per target: schedules added to a paused target start paused.
+// scheduled). Pausing is per target: `paused` pauses the whole target, and schedules added
+// to a paused target start paused.
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -28,6 +29,8 @@ public:
 
     Scheduler();
     ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
     // `repeat` extra runs after the first (REPEAT_FOREVER for endless); interval 0 = every
     // frame; `delay` before the first run. A key already scheduled for the target only has
@@ -37,6 +40,7 @@ public:
     void schedule(Callback callback, Ref* target, float interval, bool paused, const std::string& key);
     // Safe to call from inside the callback being unscheduled.
     void unschedule(const std::string& key, Ref* target);
+    // Keyed callbacks and, for a node, its update.
     void unscheduleAllForTarget(Ref* target);
     bool isScheduled(const std::string& key, const Ref* target) const;
 

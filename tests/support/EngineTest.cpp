@@ -6,6 +6,8 @@
 #include "nodes/Scene.h"
 #include "platform/FileUtils.h"
 
+#include "common.h"
+
 namespace sw::test {
 
 namespace {
@@ -14,6 +16,8 @@ void resetEngine() {
     Director::getInstance()->reset();
     TextureCache::instance().reset();
     FileUtils::instance().reset();
+    // The point grammar reads the design size once; let it read this test's.
+    resetDesignSizeCache();
 }
 
 } // namespace
@@ -44,6 +48,7 @@ void EngineTest::setDesign(float width, float height) {
     _frameSize = _designSize = Size(width, height);
     director()->setFrameSize(width, height);
     director()->setDesignResolutionSize(width, height, ResolutionPolicy::ShowAll);
+    resetDesignSizeCache();
     if (Scene* scene = runningScene()) {
         scene->setContentSize(_designSize);
     }

@@ -261,11 +261,11 @@ TEST_F(EventDispatcherTest, OnlyRunningUnpausedNodesOfTheRunningSceneReceive) {
          }},
         {"disabled listener",
          [this] {
-             Node* node = listeningNode(runningScene(), "x");
-             auto* listener = touchListener("y");
+             Node* node = Node::create();
+             runningScene()->addChild(node);
+             auto* listener = touchListener("x");
              listener->setEnabled(false);
-             dispatcher()->addListenerWithPriority(listener, -1);
-             node->pause();
+             dispatcher()->addListenerForNode(listener, node);
              return node;
          }},
     };
