@@ -3,8 +3,6 @@
 #include "base/Macros.h"
 #include "nodes/RefHelpers.h"
 
-#include <algorithm>
-
 namespace sw {
 
 ParallaxNode* ParallaxNode::create() {

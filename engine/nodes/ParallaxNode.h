@@ -17,6 +17,7 @@ public:
     using Node::addChild;
     void addChild(Node* child, int localZOrder, const Point& ratio, const Point& offset);
 
+    using Node::setPosition;
     void setPosition(const Point& position) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildren(bool cleanup = true) override;

@@ -1,6 +1,5 @@
 #include "nodes/ParticleSystem.h"
 
-#include "base/Log.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "nodes/RefHelpers.h"
@@ -101,7 +100,9 @@ bool ParticleSystem::initWithDescription(const ParticleDescription& description)
     _desc = description;
     _desc.totalParticles = std::max(0, _desc.totalParticles);
     setTotalParticles(_desc.totalParticles);
-    if (_desc.texturePath.empty() || !setTexture(_desc.texturePath)) {
+    // A description built in code may only name its texture.
+    const std::string& file = _desc.texturePath.empty() ? _desc.textureFileName : _desc.texturePath;
+    if (file.empty() || !setTexture(file)) {
         setTexture(nullptr);
     }
     resetSystem();

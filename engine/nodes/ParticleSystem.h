@@ -44,10 +44,9 @@ struct Particle {
 // it runs; a derived class overriding update() must call this one.
 class ParticleSystem : public Node {
 public:
-    // How particles already born follow the emitter when it moves. Free: they stay where
-    // they were born in the world; Relative: they stay put when an ancestor moves but not
-    // when the emitter itself moves; Grouped: they move with the emitter. The offsets are
-    // applied in the system's own units.
+    // What particles already born follow. Free: nothing, they stay where they were born in
+    // the world; Relative: the emitter's parent, not the emitter; Grouped: the emitter. The
+    // offsets are applied in the system's own units.
     enum class PositionType { Free, Relative, Grouped };
 
     // No particles and no emission until configured.

@@ -1,6 +1,5 @@
 #include "nodes/Sprite.h"
 
-#include "base/Macros.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
@@ -45,10 +44,6 @@ Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotat
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     auto* sprite = new Sprite();
     return autoreleaseIfInit(sprite, sprite->initWithSpriteFrame(frame));
-}
-
-bool Sprite::init() {
-    return true;
 }
 
 bool Sprite::initWithFile(const std::string& file) {

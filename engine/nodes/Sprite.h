@@ -28,7 +28,6 @@ public:
     static Sprite* createWithTexture(Texture* texture, const Rect& rect, bool rotated = false);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
 
-    bool init() override;
     bool initWithFile(const std::string& file);
     bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
     bool initWithSpriteFrame(SpriteFrame* frame);

@@ -8,6 +8,7 @@
 #include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "nodes/Node.h"
+#include "nodes/Scene.h"
 #include "platform/FileUtils.h"
 #include "render/NullBackend.h"
 #include "render/Renderer.h"
@@ -57,6 +58,23 @@ protected:
     std::string write(const std::string& relative, const std::string& contents) const {
         _dir.write(relative, contents);
         return relative;
+    }
+
+    // A bitmap font whose glyphs "A" and "B" are solid 8 × 10 blocks advancing 10 and hanging
+    // 2 below the line top; the space advances 5. Its page is written beside it.
+    void writeBlockFont(const std::string& fnt, int lineHeight) const {
+        const std::string page = std::filesystem::path(fnt).replace_filename("blocks.png").string();
+        writePng(page, 32, 16);
+        write(fnt,
+              "info face=\"Blocks\" size=10\n"
+              "common lineHeight=" +
+                  std::to_string(lineHeight) +
+                  " base=10 scaleW=32 scaleH=16 pages=1\n"
+                  "page id=0 file=\"blocks.png\"\n"
+                  "chars count=3\n"
+                  "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\n"
+                  "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n"
+                  "char id=66 x=10 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n");
     }
 
     // Autoreleased, like a node: it lives until the pool drains unless something retains it.

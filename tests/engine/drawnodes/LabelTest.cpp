@@ -8,28 +8,12 @@
 namespace sw::test {
 namespace {
 
-// Glyphs "A" and "B": 8 × 10 pixel blocks advancing 10, 2 below the line top; the space
-// advances 5; lines are `lineHeight` apart.
-std::string testFont(int lineHeight) {
-    std::string lh = std::to_string(lineHeight);
-    return "info face=\"Blocks\" size=10\n"
-           "common lineHeight=" +
-           lh +
-           " base=10 scaleW=32 scaleH=16 pages=1\n"
-           "page id=0 file=\"blocks.png\"\n"
-           "chars count=3\n"
-           "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\n"
-           "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n"
-           "char id=66 x=10 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n";
-}
-
 class LabelTest : public DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
-        writePng("fonts/blocks.png", 32, 16);
-        write("fonts/blocks.fnt", testFont(12));
-        write("fonts/tall.fnt", testFont(20));
+        writeBlockFont("fonts/blocks.fnt", 12);
+        writeBlockFont("fonts/tall.fnt", 20);
     }
 
     Label* bitmapLabel(const std::string& text, TextHAlignment alignment = TextHAlignment::Left,
