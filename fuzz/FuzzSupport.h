@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace sw::fuzz {
 
-// A scratch directory for the whole run, with logging silenced: damaged input is expected
+// A scratch directory for the whole run, removed at exit, with logging silenced: damaged input is expected
 // on every iteration and would drown the fuzzer's own output.
 inline const std::string& scratchDirectory() {
     static const std::string dir = [] {
@@ -20,6 +21,8 @@ inline const std::string& scratchDirectory() {
             std::abort();
         return std::string(made) + "/";
     }();
+    static const bool cleanup = [] { return std::atexit([] { std::filesystem::remove_all(dir); }) == 0; }();
+    (void)cleanup;
     return dir;
 }
 
