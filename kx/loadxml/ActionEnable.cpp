@@ -1,17 +1,12 @@
 #include "loadxml/ActionEnable.h"
 
+#include "actions/Autoreleased.h"
 #include "common.h"
 #include "loadxml/xmlProperties.h"
 
 namespace sw {
 
 namespace {
-
-template <class T> T* autoreleasedNew() {
-    T* action = new T();
-    action->autorelease();
-    return action;
-}
 
 void setEnabled(Node* target, bool enabled) {
     if (target) {
@@ -22,7 +17,7 @@ void setEnabled(Node* target, bool enabled) {
 } // namespace
 
 ActionEnable* ActionEnable::create() {
-    return autoreleasedNew<ActionEnable>();
+    return autoreleased(new ActionEnable());
 }
 
 void ActionEnable::execute() {
@@ -34,7 +29,7 @@ ActionInstant* ActionEnable::reverse() const {
 }
 
 ActionDisable* ActionDisable::create() {
-    return autoreleasedNew<ActionDisable>();
+    return autoreleased(new ActionDisable());
 }
 
 void ActionDisable::execute() {

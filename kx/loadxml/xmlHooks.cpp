@@ -8,7 +8,6 @@ namespace {
 
 FrameLookup frameLookup;
 Translator translator;
-SettingReader fullscreenSetting;
 
 } // namespace
 
@@ -30,14 +29,6 @@ void setTranslator(Translator function) {
 
 std::string translate(const std::string& text) {
     return translator ? translator(text) : text;
-}
-
-void setFullscreenSetting(SettingReader reader) {
-    fullscreenSetting = std::move(reader);
-}
-
-bool useFullscreen() {
-    return fullscreenSetting ? fullscreenSetting() : true;
 }
 
 } // namespace sw::xmlLoader

@@ -26,11 +26,6 @@ using Translator = std::function<std::string(const std::string& text)>;
 void setTranslator(Translator translator);
 std::string translate(const std::string& text);
 
-// The user setting "use_fullscreen". The default is true, the setting's own default.
-using SettingReader = std::function<bool()>;
-void setFullscreenSetting(SettingReader reader);
-bool useFullscreen();
-
 } // namespace xmlLoader
 
 } // namespace sw

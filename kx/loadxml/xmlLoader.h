@@ -1,7 +1,9 @@
 #pragma once
 
 #include "IntrusivePtr.h"
+#include "actions/Action.h"
 #include "loadxml/xmlProperties.h"
+#include "nodes/Node.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +15,6 @@ class xml_node;
 
 namespace sw {
 
-class Node;
 class ParamCollection;
 
 // Builds nodes, actions and key/value tables from XML descriptions. A description is the

@@ -1,6 +1,7 @@
 #include "loadxml/xmlProperties.h"
 
 #include "ParamCollection.h"
+#include "UserData.h"
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "common.h"
@@ -173,6 +174,11 @@ void setImage(Node* node, const std::string& name) {
             timer->setSprite(Sprite::createWithSpriteFrame(frame));
         }
     }
+}
+
+bool useFullscreen() {
+    const kxUserData* settings = kxUserData::getInstance();
+    return !settings || settings->get<bool>("use_fullscreen", true);
 }
 
 void setAlias(Node* node, const std::string& value) {
