@@ -42,7 +42,8 @@ void expandMacros(std::string_view text) {
         const std::string_view line = text.substr(begin, end - begin);
         const std::size_t equals = line.find('=');
         if (equals != std::string_view::npos) {
-            sw::xmlLoader::macros::set(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
+            sw::xmlLoader::macros::set(std::string(line.substr(0, equals)),
+                                       std::string(line.substr(equals + 1)));
         }
     }
     sw::xmlLoader::macros::parse(std::string(text.substr(begin)));

@@ -172,7 +172,8 @@ bool canMoveUnder(const Node* node, const Node* parent) {
 void loadChildren(Node* parent, const pugi::xml_node& list) {
     auto* parallax = dynamic_cast<ParallaxNode*>(parent);
     for (const pugi::xml_node& element : list.children()) {
-        if (element.type() != pugi::node_element || (!parallax && std::string_view(element.name()) != "node")) {
+        if (element.type() != pugi::node_element ||
+            (!parallax && std::string_view(element.name()) != "node")) {
             continue;
         }
         const Child child = getOrBuild(parent, element);
