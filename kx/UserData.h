@@ -49,6 +49,8 @@ class kxUserData {
 public:
     kxUserData();
     virtual ~kxUserData();
+    kxUserData(const kxUserData&) = delete;
+    kxUserData& operator=(const kxUserData&) = delete;
     virtual void save();
 
     static kxUserData* getInstance();

@@ -5,7 +5,9 @@
 #include "loadxml/ByteMapping.h"
 #include "platform/FileUtils.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -45,17 +47,9 @@ bool chunkAt(const ChunkReadCursor& cursor, ByteView& payload) {
 }
 
 CryptoData readWholeFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return {};
-    std::vector<TypeData> bytes;
-    TypeData buffer[16384];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return failed ? CryptoData() : CryptoData(std::move(bytes));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<TypeData> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.bad() ? CryptoData() : CryptoData(std::move(bytes));
 }
 
 std::shared_ptr<pugi::xml_document> parse(const std::string& text) {
@@ -178,10 +172,11 @@ bool appendToFile(const std::string& containerPath, const std::string& name, Byt
 }
 
 std::string containerPathFor(const std::string& documentPath) {
-    const std::string prefix = "ini/";
-    if (documentPath.size() < 2 * prefix.size() || documentPath.compare(0, prefix.size(), prefix) != 0)
+    // "ini/" is cut from the front and, whatever it is, the four-character extension from the back.
+    constexpr size_t kCut = 4;
+    if (documentPath.size() < 2 * kCut || documentPath.compare(0, kCut, "ini/") != 0)
         return "";
-    return "dat/" + documentPath.substr(4, documentPath.size() - 8) + ".dat";
+    return "dat/" + documentPath.substr(kCut, documentPath.size() - 2 * kCut) + ".dat";
 }
 
 std::shared_ptr<pugi::xml_document> loadDoc(const std::string& containerPath, const std::string& path) {

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sw {
 
 // The bytes of an enciphered block, a chunk or a whole container.
+// Built empty, as `count` zero bytes, or from the bytes of a text (no terminator).
 class CryptoData {
 public:
     using TypeData = uint8_t;
@@ -31,9 +33,6 @@ public:
     TypeData* end() { return data() + size(); }
     TypeData& operator[](size_t index) { return _bytes[index]; }
     TypeData operator[](size_t index) const { return _bytes[index]; }
-
-    void resize(size_t count) { _bytes.resize(count, 0); }
-    void push_back(TypeData byte) { _bytes.push_back(byte); }
 
     bool operator==(const CryptoData&) const = default;
 

@@ -112,12 +112,7 @@ TEST_F(Container, WritingOverAnExistingContainerLeavesExactlyOneRecord) {
     _root.write("c.dat", kThreeRecords);
     ASSERT_TRUE(appendToFile(path("c.dat"), "name", CryptoData(std::string("body"))));
 
-    std::string bytes = readFile(path("c.dat"));
-    EXPECT_EQ(bytes, record("name", "body"));
-    int records = 0;
-    EXPECT_TRUE(forEachRecord(CryptoData(std::vector<uint8_t>(bytes.begin(), bytes.end())),
-                              [&](const std::string&, ByteView) { return ++records, true; }));
-    EXPECT_EQ(records, 1);
+    EXPECT_EQ(readFile(path("c.dat")), record("name", "body"));
     EXPECT_FALSE(std::filesystem::exists(path("c.dat.tmp")));
 }
 
@@ -144,9 +139,11 @@ TEST_F(Container, ForEachRecordReportsDamageAfterIntactRecords) {
     std::string bytes = record("a", "1") + record("b", "2");
     bytes.pop_back();
     std::vector<std::string> names;
-    EXPECT_FALSE(
-        forEachRecord(CryptoData(std::vector<uint8_t>(bytes.begin(), bytes.end())),
-                      [&](const std::string& name, ByteView) { return names.push_back(name), true; }));
+    EXPECT_FALSE(forEachRecord(CryptoData(std::vector<uint8_t>(bytes.begin(), bytes.end())),
+                               [&](const std::string& name, ByteView) {
+                                   names.push_back(name);
+                                   return true;
+                               }));
     EXPECT_EQ(names, std::vector<std::string>{"a"});
 }
 
