@@ -5,6 +5,7 @@
 #include "nodes/Node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct Element {
     // A removed action leaves a null slot until the next flush, so indices held by a running
     // update stay valid.
     std::vector<Action*> actions;
+    // How many actions the update numbered `frame` steps; later ones wait for the next update.
+    std::size_t stepping = 0;
+    uint64_t frame = 0;
     bool paused = false;
     bool dirty = false;
 };
@@ -30,7 +34,28 @@ struct ActionManager::Impl {
     // Removed actions, released at the next flush so that a removal from inside the
     // action's own step cannot destroy it while that step runs.
     std::vector<Ref*> removed;
-    int updating = 0;
+    // While locked (during update() and removal loops) nothing is compacted or released, so
+    // a stop() or step that calls back in cannot pull an element from under the loop.
+    int locks = 0;
+    bool updating = false;
+    uint64_t frame = 0;
+
+    struct Lock {
+        explicit Lock(Impl& impl) : _impl(impl) { ++_impl.locks; }
+        ~Lock() {
+            --_impl.locks;
+            _impl.flush();
+        }
+        Impl& _impl;
+    };
+
+    // Fixes the actions this update steps before the element changes or is reached.
+    void takeStepCount(Element* e) {
+        if (updating && e->frame != frame) {
+            e->frame = frame;
+            e->stepping = e->actions.size();
+        }
+    }
 
     Element* find(const Node* target) const {
         auto it = byTarget.find(target);
@@ -49,7 +74,7 @@ struct ActionManager::Impl {
     }
 
     void flush() {
-        if (updating > 0 || (dirty.empty() && removed.empty())) {
+        if (locks > 0 || (dirty.empty() && removed.empty())) {
             return;
         }
         std::vector<Ref*> releases;
@@ -102,6 +127,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         _impl->elements.push_back(e);
         _impl->byTarget.emplace(target, e);
     }
+    _impl->takeStepCount(e);
     action->retain();
     e->actions.push_back(action);
     action->startWithTarget(target);
@@ -117,8 +143,8 @@ void ActionManager::removeAction(Action* action) {
     }
     auto it = std::find(e->actions.begin(), e->actions.end(), action);
     if (it != e->actions.end()) {
+        Impl::Lock lock(*_impl);
         _impl->detach(e, std::size_t(it - e->actions.begin()));
-        _impl->flush();
     }
 }
 
@@ -129,39 +155,40 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
     for (std::size_t i = 0; i < e->actions.size(); ++i) {
         if (e->actions[i] && e->actions[i]->getTag() == tag) {
+            Impl::Lock lock(*_impl);
             _impl->detach(e, i);
-            _impl->flush();
             return;
         }
     }
 }
 
+// In both removals, actions that a stop() runs meanwhile stay.
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = _impl->find(target);
     if (!e) {
         return;
     }
-    // A stop() may run more actions on the target; those stay.
+    Impl::Lock lock(*_impl);
     std::size_t count = e->actions.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (e->actions[i]) {
             _impl->detach(e, i);
         }
     }
-    _impl->flush();
 }
 
 void ActionManager::removeAllActions() {
-    std::size_t count = _impl->elements.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    Impl::Lock lock(*_impl);
+    std::size_t targets = _impl->elements.size();
+    for (std::size_t i = 0; i < targets; ++i) {
         Element* e = _impl->elements[i];
-        for (std::size_t j = 0; j < e->actions.size(); ++j) {
+        std::size_t count = e->actions.size();
+        for (std::size_t j = 0; j < count; ++j) {
             if (e->actions[j]) {
                 _impl->detach(e, j);
             }
         }
     }
-    _impl->flush();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -202,15 +229,17 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 void ActionManager::update(float dt) {
-    SW_ASSERT(_impl->updating == 0);
-    ++_impl->updating;
+    SW_ASSERT(!_impl->updating);
+    Impl::Lock lock(*_impl);
+    _impl->updating = true;
+    ++_impl->frame;
     // Elements are not deleted before the flush, and new ones are appended: indices and
     // pointers taken here stay valid whatever the steps do.
     std::size_t targets = _impl->elements.size();
     for (std::size_t i = 0; i < targets; ++i) {
         Element* e = _impl->elements[i];
-        std::size_t count = e->actions.size();
-        for (std::size_t j = 0; j < count && !e->paused; ++j) {
+        _impl->takeStepCount(e);
+        for (std::size_t j = 0; j < e->stepping && !e->paused; ++j) {
             Action* action = e->actions[j];
             if (!action) {
                 continue;
@@ -221,8 +250,7 @@ void ActionManager::update(float dt) {
             }
         }
     }
-    --_impl->updating;
-    _impl->flush();
+    _impl->updating = false;
 }
 
 } // namespace sw
