@@ -192,8 +192,9 @@ void addSprites(Scene* scene, const Sheet& sheet) {
     const float y = 560;
     Sprite* tower = Sprite::createWithSpriteFrame(sheet.frame(Rect(0, 0, 64, 64)));
     tower->setPosition(120, y);
-    tower->runAction(RepeatForever::create(Sequence::create(
-        {EaseInOut::create(ScaleTo::create(0.8f, 1.3f), 2), EaseInOut::create(ScaleTo::create(0.8f, 1.0f), 2)})));
+    tower->runAction(
+        RepeatForever::create(Sequence::create({EaseInOut::create(ScaleTo::create(0.8f, 1.3f), 2),
+                                                EaseInOut::create(ScaleTo::create(0.8f, 1.0f), 2)})));
     scene->addChild(tower);
 
     Sprite* gear = Sprite::createWithSpriteFrame(sheet.frame(Rect(64, 0, 64, 64)));
@@ -203,8 +204,9 @@ void addSprites(Scene* scene, const Sheet& sheet) {
 
     Sprite* tinted = Sprite::createWithSpriteFrame(sheet.frame(Rect(128, 0, 64, 64)));
     tinted->setPosition(360, y);
-    tinted->runAction(RepeatForever::create(Sequence::create(
-        {TintTo::create(1, 255, 90, 60), TintTo::create(1, 90, 200, 255), TintTo::create(1, 255, 255, 255)})));
+    tinted->runAction(RepeatForever::create(
+        Sequence::create({TintTo::create(1, 255, 90, 60), TintTo::create(1, 90, 200, 255),
+                          TintTo::create(1, 255, 255, 255)})));
     scene->addChild(tinted);
 
     Sprite* jumper = Sprite::createWithSpriteFrame(sheet.frame(Rect(0, 0, 64, 64)));
@@ -215,7 +217,8 @@ void addSprites(Scene* scene, const Sheet& sheet) {
 
     Sprite* fader = Sprite::createWithSpriteFrame(sheet.frame(Rect(64, 0, 64, 64)));
     fader->setPosition(600, y);
-    fader->runAction(RepeatForever::create(Sequence::create({FadeTo::create(1, 40), FadeTo::create(1, 255)})));
+    fader->runAction(
+        RepeatForever::create(Sequence::create({FadeTo::create(1, 40), FadeTo::create(1, 255)})));
     scene->addChild(fader);
 
     // A parent that fades with cascading opacity carries its child along.
@@ -226,7 +229,8 @@ void addSprites(Scene* scene, const Sheet& sheet) {
     child->setScale(0.5f);
     child->setPosition(64, 64);
     parent->addChild(child);
-    parent->runAction(RepeatForever::create(Sequence::create({FadeTo::create(1.5f, 60), FadeTo::create(1.5f, 255)})));
+    parent->runAction(
+        RepeatForever::create(Sequence::create({FadeTo::create(1.5f, 60), FadeTo::create(1.5f, 255)})));
     scene->addChild(parent);
 
     // Additive glow.
@@ -241,12 +245,11 @@ void addSprites(Scene* scene, const Sheet& sheet) {
     Sprite* walker = Sprite::createWithSpriteFrame(sheet.frame(Rect(256, 0, 64, 64)));
     walker->setAnchorPoint(Point(0, 0));
     walker->setPosition(900, y - 32);
-    walker->runAction(RepeatForever::create(Sequence::create(
-        {MoveBy::create(1.5f, Point(160, 0)), CallFuncN::create([](Node* n) {
-             static_cast<Sprite*>(n)->setFlippedX(true);
-         }),
-         MoveBy::create(1.5f, Point(-160, 0)),
-         CallFuncN::create([](Node* n) { static_cast<Sprite*>(n)->setFlippedX(false); })})));
+    walker->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(1.5f, Point(160, 0)),
+                          CallFuncN::create([](Node* n) { static_cast<Sprite*>(n)->setFlippedX(true); }),
+                          MoveBy::create(1.5f, Point(-160, 0)),
+                          CallFuncN::create([](Node* n) { static_cast<Sprite*>(n)->setFlippedX(false); })})));
     scene->addChild(walker);
 
     // Frame animation over the sheet's round pictures.
@@ -297,10 +300,9 @@ void addMenu(Scene* scene, const Sheet& sheet, Label* status) {
     menu->setPosition(0, 0);
     const char* names[] = {"normal", "selected", "disabled"};
     for (int i = 0; i < 3; ++i) {
-        auto* item = MenuItemImage::createWithImages(buttonImage(sheet, 0), buttonImage(sheet, 1),
-                                                     buttonImage(sheet, 2), [status, i](Ref*) {
-                                                         status->setString("pressed button " + std::to_string(i + 1));
-                                                     });
+        auto* item = MenuItemImage::createWithImages(
+            buttonImage(sheet, 0), buttonImage(sheet, 1), buttonImage(sheet, 2),
+            [status, i](Ref*) { status->setString("pressed button " + std::to_string(i + 1)); });
         item->setPosition(180 + 240 * float(i), 260);
         Label* text = Label::createWithSystemFont(names[i], "Arial", 24);
         text->setPosition(100, 30);
@@ -320,7 +322,8 @@ void addProgress(Scene* scene, const Sheet& sheet) {
     Sprite* frame = Sprite::createWithSpriteFrame(sheet.frame(Rect(208, 64, 300, 24)));
     frame->setPosition(1010, 275);
     scene->addChild(frame);
-    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithSpriteFrame(sheet.frame(Rect(208, 96, 300, 24))));
+    ProgressTimer* bar =
+        ProgressTimer::create(Sprite::createWithSpriteFrame(sheet.frame(Rect(208, 96, 300, 24))));
     bar->setType(ProgressTimer::Type::Bar);
     bar->setMidpoint(Point(0, 0.5f));
     bar->setBarChangeRate(Point(1, 0));
@@ -329,7 +332,8 @@ void addProgress(Scene* scene, const Sheet& sheet) {
         Sequence::create({ProgressFromTo::create(3, 0, 100), DelayTime::create(0.5f)})));
     scene->addChild(bar);
 
-    ProgressTimer* radial = ProgressTimer::create(Sprite::createWithSpriteFrame(sheet.frame(Rect(64, 0, 64, 64))));
+    ProgressTimer* radial =
+        ProgressTimer::create(Sprite::createWithSpriteFrame(sheet.frame(Rect(64, 0, 64, 64))));
     radial->setType(ProgressTimer::Type::Radial);
     radial->setPosition(1260, 275);
     radial->setScale(1.4f);

@@ -90,8 +90,9 @@ void expectTapChangedStatus(const std::string& before, const std::string& after)
 TEST(RunnerEndToEnd, HeadlessScriptedTapChangesTheScreenAndExitsCleanly) {
     test::TempDir dir;
     std::string script = dir.write("tap.txt", kTapScript);
-    RunResult r = run(kProgram + " --headless --showcase --writable " + dir.path() + " --script " + script +
-                      " --screenshot " + dir.path() + "before.png@0.5 --screenshot " + dir.path() + "after.png@1.5");
+    RunResult r =
+        run(kProgram + " --headless --showcase --writable " + dir.path() + " --script " + script +
+            " --screenshot " + dir.path() + "before.png@0.5 --screenshot " + dir.path() + "after.png@1.5");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     expectTapChangedStatus(dir.path() + "before.png", dir.path() + "after.png");
 }
@@ -102,11 +103,14 @@ TEST(RunnerEndToEnd, RealWindowUnderXvfb) {
     }
     test::TempDir dir;
     std::string script = dir.write("tap.txt", kTapScript);
-    // The dummy driver the suites pin elsewhere would hide the X server.
-    RunResult r = run("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1366x768x24' " +
-                      kProgram + " --showcase --writable " + dir.path() + " --script " + script +
-                      " --screenshot " + dir.path() + "before.png@0.5 --screenshot " + dir.path() +
-                      "after.png@1.5 --seconds 2");
+    // The dummy driver the suites pin elsewhere would hide the X server. The X, GL and D-Bus
+    // client libraries keep allocations until exit, so the sanitizer's leak check (when the
+    // suite runs under it) is off for this child only; the headless runs keep it.
+    RunResult r =
+        run("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+            "xvfb-run -a -s '-screen 0 1366x768x24' " +
+            kProgram + " --showcase --writable " + dir.path() + " --script " + script + " --screenshot " +
+            dir.path() + "before.png@0.5 --screenshot " + dir.path() + "after.png@1.5 --seconds 2");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("running headless"), std::string::npos) << r.output;
     expectTapChangedStatus(dir.path() + "before.png", dir.path() + "after.png");
@@ -114,7 +118,8 @@ TEST(RunnerEndToEnd, RealWindowUnderXvfb) {
 
 TEST(RunnerEndToEnd, WithoutDisplayItSaysSoAndLeavesScreenshots) {
     test::TempDir dir;
-    RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY " + kProgram + " --showcase --writable " + dir.path());
+    RunResult r =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY " + kProgram + " --showcase --writable " + dir.path());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("no display found"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "screenshot-1s.png"));
@@ -132,8 +137,8 @@ TEST(RunnerEndToEnd, BadScriptLineStopsWithItsLineNumber) {
 TEST(RunnerEndToEnd, HelpListsEveryFlag) {
     RunResult r = run(kProgram + " --help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag : {"--resources", "--writable", "--window", "--fullscreen", "--headless", "--seconds",
-                             "--seed", "--screenshot", "--script", "--showcase"}) {
+    for (const char* flag : {"--resources", "--writable", "--window", "--fullscreen", "--headless",
+                             "--seconds", "--seed", "--screenshot", "--script", "--showcase"}) {
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     }
 }
