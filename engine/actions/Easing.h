@@ -76,8 +76,8 @@ constexpr float defaultEaseParameter(EaseCurve curve) {
     }
 }
 
-// The curve's value at t. Rate curves extend oddly below 0 and above 1, so an ease nested
-// inside a Back or Elastic one never sees a negative base.
+// The curve's value at t. Rate curves continue as odd functions outside [0, 1], so a rate
+// ease nested inside a Back or Elastic one stays defined where those overshoot.
 float easeValue(EaseCurve curve, float t, float parameter);
 
 } // namespace sw
