@@ -34,7 +34,10 @@ inline std::string languagePack(const std::vector<Row>& rows) {
 // language fixed by the override, and a helper to write the three language files.
 class LanguageRoot {
 public:
-    LanguageRoot() {
+    LanguageRoot() { attach(); }
+
+    // Points the file utilities at this root again, after something reset them.
+    void attach() const {
         FileUtils::instance().reset();
         FileUtils::instance().setResourceRoot(_dir.path() + "content/");
         FileUtils::instance().setWritablePath(_dir.path() + "save/");
