@@ -20,6 +20,9 @@ namespace sw {
 // The current language's texts by key. Rows come from "lang/languages.xml", overridden key
 // by key by "lang/languages_ext.xml"; "lang/lang.xml" gives the fallback code, a code to
 // force and aliases of codes. The row keyed "id" lists the language codes in column order.
+// Element names are not significant:
+//   <texts><row><k>id</k><s>en</s><s>de</s></row><row><k>play</k><s>Play</s><s>Spielen</s></row></texts>
+//   <lang default="en" force=""><alias at="de"/></lang>
 class Language : public Singlton<Language> {
 public:
     // Clears the tables, loads them and chooses the language; installs the loader's
