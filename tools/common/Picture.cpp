@@ -37,8 +37,17 @@ bool fail(std::string* error, const std::string& message) {
     return false;
 }
 
-// Takes ownership of `surface`.
-bool toImage(SDL_Surface* surface, Image& out, std::string* error) {
+uint8_t* pixel(Image& image, int x, int y) {
+    return &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+}
+
+const uint8_t* pixel(const Image& image, int x, int y) {
+    return &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+}
+
+} // namespace
+
+bool takeSurface(SDL_Surface* surface, Image& out, std::string* error) {
     if (!surface) {
         return fail(error, IMG_GetError());
     }
@@ -63,17 +72,9 @@ bool toImage(SDL_Surface* surface, Image& out, std::string* error) {
     return true;
 }
 
-uint8_t* pixel(Image& image, int x, int y) {
-    return &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+bool isPictureFile(const std::string& path) {
+    return hasExtension(path, ".svg") || hasExtension(path, ".png");
 }
-
-const uint8_t* pixel(const Image& image, int x, int y) {
-    return &image.pixels[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
-}
-
-} // namespace
-
-bool isPictureFile(const std::string& path) { return hasExtension(path, ".svg") || hasExtension(path, ".png"); }
 
 bool loadPicture(const std::string& path, double scale, Image& out, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -90,7 +91,7 @@ bool loadPicture(const std::string& path, double scale, Image& out, std::string*
             SDL_RWclose(rw);
             return fail(error, "not a PNG picture");
         }
-        bool ok = toImage(IMG_LoadPNG_RW(rw), out, error);
+        bool ok = takeSurface(IMG_LoadPNG_RW(rw), out, error);
         SDL_RWclose(rw);
         return ok;
     }
@@ -103,11 +104,11 @@ bool loadPicture(const std::string& path, double scale, Image& out, std::string*
         return fail(error, "not an SVG drawing (no <svg> element)");
     }
     Image natural;
-    bool ok = toImage(IMG_LoadSVG_RW(rw), natural, error);
+    bool ok = takeSurface(IMG_LoadSVG_RW(rw), natural, error);
     if (ok && scale != 1.0) {
         const int width = std::max(1, int(std::lround(natural.width * scale)));
         SDL_RWseek(rw, 0, RW_SEEK_SET);
-        ok = toImage(IMG_LoadSizedSVG_RW(rw, width, 0), out, error);
+        ok = takeSurface(IMG_LoadSizedSVG_RW(rw, width, 0), out, error);
     } else if (ok) {
         out = std::move(natural);
     }
@@ -116,9 +117,9 @@ bool loadPicture(const std::string& path, double scale, Image& out, std::string*
 }
 
 bool savePng(const Image& image, const std::string& path, std::string* error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         return fail(error, SDL_GetError());
     }
@@ -171,7 +172,8 @@ void extrude(Image& image, const PixelRect& rect, int count) {
     for (int i = 1; i <= count; ++i) {
         for (int y = rect.y; y < rect.y + rect.height; ++y) {
             std::memcpy(pixel(image, rect.x - i, y), pixel(image, rect.x, y), 4);
-            std::memcpy(pixel(image, rect.x + rect.width - 1 + i, y), pixel(image, rect.x + rect.width - 1, y), 4);
+            std::memcpy(pixel(image, rect.x + rect.width - 1 + i, y),
+                        pixel(image, rect.x + rect.width - 1, y), 4);
         }
     }
     // Rows last, so the corners are filled from the widened rows.

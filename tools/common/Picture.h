@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct SDL_Surface;
+
 namespace sw {
 struct Image;
 }
@@ -18,6 +20,8 @@ struct PixelRect {
 // Loads an SVG drawing, rasterised at `scale` times its own size, or a PNG picture as it is.
 // Pixels are RGBA with straight alpha. On failure `error` says why (without the path).
 bool loadPicture(const std::string& path, double scale, Image& out, std::string* error);
+// Converts and frees `surface` (null: fails with the SDL_image error).
+bool takeSurface(SDL_Surface* surface, Image& out, std::string* error);
 bool savePng(const Image& image, const std::string& path, std::string* error);
 
 // True for the file names loadPicture takes (".svg" or ".png", any case).

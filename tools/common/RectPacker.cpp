@@ -40,7 +40,9 @@ bool packInto(const std::vector<PackSize>& sizes, const SheetOptions& options, i
 
 } // namespace
 
-MaxRectsBin::MaxRectsBin(int width, int height) { _free.push_back(PixelRect{0, 0, width, height}); }
+MaxRectsBin::MaxRectsBin(int width, int height) {
+    _free.push_back(PixelRect{0, 0, width, height});
+}
 
 bool MaxRectsBin::insert(const PackSize& size, bool allowRotation, PackPlacement& out) {
     // Score: shorter leftover side, longer leftover side, y, x; smaller is better.
@@ -86,13 +88,15 @@ void MaxRectsBin::split(const PixelRect& used) {
             next.push_back(PixelRect{f.x, f.y, used.x - f.x, f.height});
         }
         if (used.x + used.width < f.x + f.width) {
-            next.push_back(PixelRect{used.x + used.width, f.y, f.x + f.width - used.x - used.width, f.height});
+            next.push_back(
+                PixelRect{used.x + used.width, f.y, f.x + f.width - used.x - used.width, f.height});
         }
         if (used.y > f.y) {
             next.push_back(PixelRect{f.x, f.y, f.width, used.y - f.y});
         }
         if (used.y + used.height < f.y + f.height) {
-            next.push_back(PixelRect{f.x, used.y + used.height, f.width, f.y + f.height - used.y - used.height});
+            next.push_back(
+                PixelRect{f.x, used.y + used.height, f.width, f.y + f.height - used.y - used.height});
         }
     }
     _free = std::move(next);
@@ -105,8 +109,7 @@ void MaxRectsBin::prune() {
         bool redundant = false;
         for (std::size_t j = 0; j < _free.size() && !redundant; ++j) {
             // Of two equal rectangles the later one goes.
-            redundant = i != j && contains(_free[j], _free[i]) &&
-                        (!contains(_free[i], _free[j]) || j < i);
+            redundant = i != j && contains(_free[j], _free[i]) && (!contains(_free[i], _free[j]) || j < i);
         }
         if (!redundant) {
             kept.push_back(_free[i]);
@@ -156,7 +159,8 @@ bool packSheet(const std::vector<PackSize>& sizes, const SheetOptions& options,
     bool found = false;
     std::tuple<long long, int, int> best{LLONG_MAX, INT_MAX, INT_MAX};
     int start = std::max(minWidth, int(std::ceil(std::sqrt(double(area)))) - options.padding);
-    for (int w = std::min(start, options.maxSize);; w = std::min(options.maxSize, std::max(w + 4, w * 26 / 25))) {
+    for (int w = std::min(start, options.maxSize);;
+         w = std::min(options.maxSize, std::max(w + 4, w * 26 / 25))) {
         if (packInto(sizes, options, w, options.maxSize, trial, usedW, usedH)) {
             std::tuple<long long, int, int> score{(long long)usedW * usedH, std::max(usedW, usedH), usedW};
             if (score < best) {

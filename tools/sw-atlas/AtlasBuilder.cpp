@@ -91,7 +91,8 @@ bool buildAtlas(const std::string& folder, const AtlasOptions& options, Atlas& o
         const AtlasFrame& f = pictures[i].frame;
         auto [it, fresh] = sourceOfName.emplace(f.name, f.source);
         if (!fresh) {
-            return fail(error, f.source + ": makes the frame '" + f.name + "' that " + it->second + " makes too");
+            return fail(error,
+                        f.source + ": makes the frame '" + f.name + "' that " + it->second + " makes too");
         }
     }
 
@@ -106,12 +107,14 @@ bool buildAtlas(const std::string& folder, const AtlasOptions& options, Atlas& o
     const int margin = 2 * options.extrude;
     std::vector<PackSize> sizes;
     for (std::size_t i : order) {
-        sizes.push_back(PackSize{pictures[i].frame.kept.width + margin, pictures[i].frame.kept.height + margin});
+        sizes.push_back(
+            PackSize{pictures[i].frame.kept.width + margin, pictures[i].frame.kept.height + margin});
     }
     std::vector<PackPlacement> placements;
     int width = 0, height = 0;
     if (!packSheet(sizes, options.sheet, placements, width, height)) {
-        return fail(error, folder + ": the pictures do not fit in a " + std::to_string(options.sheet.maxSize) + "x" +
+        return fail(error, folder + ": the pictures do not fit in a " +
+                               std::to_string(options.sheet.maxSize) + "x" +
                                std::to_string(options.sheet.maxSize) + " sheet");
     }
 
@@ -123,10 +126,12 @@ bool buildAtlas(const std::string& folder, const AtlasOptions& options, Atlas& o
         Picture& p = pictures[order[k]];
         const PackPlacement& at = placements[k];
         p.frame.rotated = at.rotated;
-        p.frame.rect = PixelRect{at.x + options.extrude, at.y + options.extrude, p.pixels.width, p.pixels.height};
+        p.frame.rect =
+            PixelRect{at.x + options.extrude, at.y + options.extrude, p.pixels.width, p.pixels.height};
         blit(out.sheet, p.pixels, p.frame.rect.x, p.frame.rect.y, at.rotated);
-        const PixelRect covered = at.rotated ? PixelRect{p.frame.rect.x, p.frame.rect.y, p.pixels.height, p.pixels.width}
-                                             : p.frame.rect;
+        const PixelRect covered =
+            at.rotated ? PixelRect{p.frame.rect.x, p.frame.rect.y, p.pixels.height, p.pixels.width}
+                       : p.frame.rect;
         extrude(out.sheet, covered, options.extrude);
         out.frames.push_back(p.frame);
     }

@@ -21,7 +21,7 @@ struct AtlasFrame {
     std::string source; // the file it came from
     PixelRect rect;     // in the sheet, upright size
     bool rotated = false;
-    PixelRect kept;     // the part of the source picture that was kept (trimming)
+    PixelRect kept; // the part of the source picture that was kept (trimming)
     int sourceWidth = 0;
     int sourceHeight = 0;
 

@@ -17,14 +17,15 @@ namespace {
 
 CommandLine commandLine() {
     return CommandLine(
-        "sw-atlas", "[options] INPUT -o OUTPUT\n\n"
-                    "INPUT is a folder of .svg and .png pictures (sub-folders included): it becomes\n"
-                    "one sheet, OUTPUT.plist and OUTPUT.png, whose frames are named by their path in\n"
-                    "the folder with the extension .png (\"buttons/ok.svg\" -> \"buttons/ok.png\").\n"
-                    "INPUT may also be one picture: it is rasterised into the PNG file OUTPUT.\n"
-                    "SVG drawings are rasterised at their own size times --scale; PNG pictures are\n"
-                    "taken as they are. Frames are laid out by height, then name: the same input\n"
-                    "always gives the same files.",
+        "sw-atlas",
+        "[options] INPUT -o OUTPUT\n\n"
+        "INPUT is a folder of .svg and .png pictures (sub-folders included): it becomes\n"
+        "one sheet, OUTPUT.plist and OUTPUT.png, whose frames are named by their path in\n"
+        "the folder with the extension .png (\"buttons/ok.svg\" -> \"buttons/ok.png\").\n"
+        "INPUT may also be one picture: it is rasterised into the PNG file OUTPUT.\n"
+        "SVG drawings are rasterised at their own size times --scale; PNG pictures are\n"
+        "taken as they are. Frames are laid out by height, then name: the same input\n"
+        "always gives the same files.",
         {
             {"output", 'o', "PATH", "sheet path (with or without .plist), or the PNG for one picture"},
             {"scale", 0, "S", "rasterising scale of SVG drawings (default 1)"},
@@ -76,13 +77,15 @@ int runAtlasTool(const std::vector<std::string>& args) {
     if (cl.has("scale") && (!parseDouble(cl.value("scale"), options.scale) || options.scale <= 0)) {
         return usageError("--scale needs a positive number");
     }
-    if (cl.has("padding") && (!parseInt(cl.value("padding"), options.sheet.padding) || options.sheet.padding < 0)) {
+    if (cl.has("padding") &&
+        (!parseInt(cl.value("padding"), options.sheet.padding) || options.sheet.padding < 0)) {
         return usageError("--padding needs a whole number >= 0");
     }
     if (cl.has("extrude") && (!parseInt(cl.value("extrude"), options.extrude) || options.extrude < 0)) {
         return usageError("--extrude needs a whole number >= 0");
     }
-    if (cl.has("max-size") && (!parseInt(cl.value("max-size"), options.sheet.maxSize) || options.sheet.maxSize <= 0)) {
+    if (cl.has("max-size") &&
+        (!parseInt(cl.value("max-size"), options.sheet.maxSize) || options.sheet.maxSize <= 0)) {
         return usageError("--max-size needs a positive whole number");
     }
     options.trim = !cl.has("no-trim");
