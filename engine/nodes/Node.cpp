@@ -373,15 +373,22 @@ AffineTransform Node::getNodeToParentTransform() const {
     if (_ignoreAnchorPointForPosition) {
         origin += anchor;
     }
-    // translate(origin) · rotate(clockwise) · skew · scale · translate(−anchor)
-    float r = -_rotation * kDegToRad;
-    float cr = std::cos(r);
-    float sr = std::sin(r);
-    AffineTransform rotate{cr, sr, -sr, cr, 0, 0};
-    AffineTransform skew{1, std::tan(_skewY * kDegToRad), std::tan(_skewX * kDegToRad), 1, 0, 0};
-    AffineTransform scale = AffineTransform::scaling(_scaleX, _scaleY);
-    _transform = AffineTransform::translation(origin.x, origin.y) * rotate * skew * scale *
-                 AffineTransform::translation(-anchor.x, -anchor.y);
+    // translate(origin) · rotate(clockwise) · skew · scale · translate(−anchor), written out:
+    // this runs for every node every frame.
+    AffineTransform linear = AffineTransform::scaling(_scaleX, _scaleY);
+    if (_skewX != 0 || _skewY != 0) {
+        AffineTransform skew{1, std::tan(_skewY * kDegToRad), std::tan(_skewX * kDegToRad), 1, 0, 0};
+        linear = skew * linear;
+    }
+    if (_rotation != 0) {
+        float r = _rotation * kDegToRad;
+        float cr = std::cos(r);
+        float sr = std::sin(r);
+        linear = AffineTransform{cr, -sr, sr, cr, 0, 0} * linear;
+    }
+    linear.tx = origin.x - (linear.a * anchor.x + linear.c * anchor.y);
+    linear.ty = origin.y - (linear.b * anchor.x + linear.d * anchor.y);
+    _transform = linear;
     _transformDirty = false;
     return _transform;
 }

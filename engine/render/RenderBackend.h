@@ -15,6 +15,7 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
 
+    // Starts a frame with no clip.
     virtual void beginFrame(const Viewport& viewport, const Color4B& clearColor) = 0;
     // Indexed triangles; `texture` may be null for untextured (solid colour) geometry.
     virtual void drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount,

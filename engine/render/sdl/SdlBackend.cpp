@@ -1,0 +1,441 @@
+#include "render/sdl/SdlBackend.h"
+
+#include "base/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace sw {
+
+static_assert(sizeof(Color4B) == sizeof(SDL_Color) && offsetof(Color4B, a) == offsetof(SDL_Color, a),
+              "vertex colours are handed to SDL as they are");
+
+// What a texture holds as its backend handle while this backend has it uploaded.
+struct SdlBackend::Upload {
+    SdlBackend* owner;
+    Texture* texture;
+    SDL_Texture* handle; // null when the upload failed: the texture is then not drawn
+};
+
+namespace {
+
+const char* kTag = "render";
+
+SDL_BlendMode toSdlBlendMode(const BlendFunc& blend) {
+    if (blend.dst == BlendFactor::Zero) {
+        return SDL_BLENDMODE_NONE;
+    }
+    if (blend.dst == BlendFactor::One) {
+        return SDL_BLENDMODE_ADD;
+    }
+    if (blend.src == BlendFactor::DstColor) {
+        return SDL_BLENDMODE_MOD;
+    }
+    // ALPHA_PREMULTIPLIED lands here too: our images hold straight alpha, so SDL's
+    // straight-alpha blend is the equation that draws them right.
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_ScaleMode scaleModeOf(const Texture& texture) {
+    return texture.isAntiAlias() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+}
+
+KeyCode keyCodeFor(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+        return KeyCode::Back;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Enter;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_LEFT:
+        return KeyCode::Left;
+    case SDLK_RIGHT:
+        return KeyCode::Right;
+    case SDLK_UP:
+        return KeyCode::Up;
+    case SDLK_DOWN:
+        return KeyCode::Down;
+    case SDLK_f:
+        return KeyCode::F;
+    case SDLK_p:
+        return KeyCode::P;
+    default:
+        return KeyCode::None;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options) {
+    if (options.width <= 0 || options.height <= 0) {
+        logTagged(LogLevel::Error, kTag, "SdlBackend: invalid frame size %dx%d", options.width,
+                  options.height);
+        return nullptr;
+    }
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (options.offscreen) {
+        backend->_surface =
+            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!backend->_surface) {
+            logTagged(LogLevel::Error, kTag, "SdlBackend: cannot create a %dx%d off-screen surface: %s",
+                      options.width, options.height, SDL_GetError());
+            return nullptr;
+        }
+        backend->_renderer = SDL_CreateSoftwareRenderer(backend->_surface);
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            logTagged(LogLevel::Error, kTag, "SdlBackend: no video driver, cannot open a window: %s",
+                      SDL_GetError());
+            return nullptr;
+        }
+        backend->_videoStarted = true;
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+        flags |= options.resizable ? SDL_WINDOW_RESIZABLE : 0;
+        flags |= options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+        backend->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+        if (!backend->_window) {
+            logTagged(LogLevel::Error, kTag, "SdlBackend: cannot open a %dx%d window: %s", options.width,
+                      options.height, SDL_GetError());
+            return nullptr;
+        }
+        Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!backend->_renderer) {
+            logTagged(LogLevel::Info, kTag, "SdlBackend: no accelerated renderer (%s), drawing in software",
+                      SDL_GetError());
+            backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_SOFTWARE | vsync);
+        }
+    }
+    if (!backend->_renderer) {
+        logTagged(LogLevel::Error, kTag, "SdlBackend: cannot create a renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    backend->_software =
+        SDL_GetRendererInfo(backend->_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    backend->updateFrameSize();
+    return backend;
+}
+
+SdlBackend::~SdlBackend() {
+    // Detaching calls destroyUpload for each, which must not edit the set being walked.
+    auto uploads = std::move(_uploads);
+    _uploads.clear();
+    for (Upload* upload : uploads) {
+        upload->texture->setBackendHandle(nullptr, {});
+    }
+    if (_renderer) {
+        SDL_DestroyRenderer(_renderer);
+    }
+    if (_surface) {
+        SDL_FreeSurface(_surface);
+    }
+    if (_window) {
+        SDL_DestroyWindow(_window);
+    }
+    if (_videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SdlBackend::updateFrameSize() {
+    if (_surface) {
+        _frameWidth = _surface->w;
+        _frameHeight = _surface->h;
+        return;
+    }
+    SDL_GetRendererOutputSize(_renderer, &_frameWidth, &_frameHeight);
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
+    _pointerScaleX = windowWidth > 0 ? float(_frameWidth) / float(windowWidth) : 1;
+    _pointerScaleY = windowHeight > 0 ? float(_frameHeight) / float(windowHeight) : 1;
+}
+
+void SdlBackend::beginFrame(const Viewport& viewport, const Color4B& clearColor) {
+    _state = FrameState::Drawing;
+    SDL_RenderSetViewport(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+
+    // Show-all centres the design area, so the bars on opposite sides are equal.
+    SDL_Rect area;
+    area.x = int(std::lround(viewport.offsetX));
+    area.y = int(std::lround(viewport.offsetY));
+    area.w = viewport.frameWidth - 2 * area.x;
+    area.h = viewport.frameHeight - 2 * area.y;
+    _skipFrame = area.w <= 0 || area.h <= 0 || !(viewport.scale > 0);
+    if (_skipFrame) {
+        return;
+    }
+    // Clipping to the design area keeps the letterbox black whatever is drawn.
+    SDL_RenderSetViewport(_renderer, &area);
+    _scale = viewport.scale;
+    _toPixelX = viewport.offsetX - float(area.x);
+    _toPixelY = float(viewport.frameHeight) - viewport.offsetY - float(area.y);
+    if (!(clearColor == Color4B(0, 0, 0, 255))) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        SDL_RenderFillRect(_renderer, nullptr);
+    }
+}
+
+SdlBackend::Upload* SdlBackend::uploadFor(Texture* texture) {
+    auto* upload = static_cast<Upload*>(texture->getBackendHandle());
+    if (upload && _uploads.count(upload)) {
+        if (texture->isFilterDirty() && upload->handle) {
+            SDL_SetTextureScaleMode(upload->handle, scaleModeOf(*texture));
+            texture->clearFilterDirty();
+        }
+        return upload;
+    }
+    // Not ours (never uploaded, or uploaded by another backend): upload it here.
+    upload = new Upload{this, texture, nullptr};
+    const Image& image = texture->getImage();
+    if (image.empty()) {
+        logTagged(LogLevel::Error, kTag, "SdlBackend: texture '%s' has no pixels to upload; not drawn",
+                  texture->getPath().c_str());
+    } else {
+        upload->handle = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           image.width, image.height);
+        if (!upload->handle ||
+            SDL_UpdateTexture(upload->handle, nullptr, image.pixels.data(), image.width * 4)) {
+            logTagged(LogLevel::Error, kTag, "SdlBackend: cannot upload texture '%s' (%dx%d): %s; not drawn",
+                      texture->getPath().c_str(), image.width, image.height, SDL_GetError());
+            if (upload->handle) {
+                SDL_DestroyTexture(upload->handle);
+                upload->handle = nullptr;
+            }
+        } else {
+            SDL_SetTextureScaleMode(upload->handle, scaleModeOf(*texture));
+        }
+    }
+    // A failed upload is kept too, so it is reported once and not retried every frame.
+    _uploads.insert(upload);
+    texture->setBackendHandle(upload, &SdlBackend::destroyUpload);
+    texture->clearFilterDirty();
+    return upload;
+}
+
+void SdlBackend::destroyUpload(void* handle) {
+    auto* upload = static_cast<Upload*>(handle);
+    upload->owner->_uploads.erase(upload);
+    if (upload->handle) {
+        SDL_DestroyTexture(upload->handle);
+    }
+    delete upload;
+}
+
+void SdlBackend::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount,
+                               const uint16_t* indices, int indexCount, const BlendFunc& blend) {
+    if (_skipFrame || vertexCount <= 0 || indexCount <= 0) {
+        return;
+    }
+    SDL_Texture* handle = nullptr;
+    if (texture) {
+        handle = uploadFor(texture)->handle;
+        if (!handle) {
+            return;
+        }
+    }
+    SDL_BlendMode mode = toSdlBlendMode(blend);
+    if (handle) {
+        SDL_SetTextureBlendMode(handle, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
+    }
+
+    _positions.resize(std::size_t(vertexCount) * 2);
+    for (int i = 0; i < vertexCount; ++i) {
+        _positions[std::size_t(i) * 2] = _toPixelX + vertices[i].position.x * _scale;
+        _positions[std::size_t(i) * 2 + 1] = _toPixelY - vertices[i].position.y * _scale;
+    }
+    if (!handle && _software && mode != SDL_BLENDMODE_BLEND) {
+        // The software renderer fills untextured rectangles with its own choice of blend
+        // mode (by alpha). A degenerate triangle after each one keeps it from seeing
+        // rectangles, so the triangle rasteriser draws them with the mode asked for.
+        _splitIndices.clear();
+        for (int i = 0; i + 2 < indexCount; i += 3) {
+            _splitIndices.insert(_splitIndices.end(), {indices[i], indices[i + 1], indices[i + 2], indices[i],
+                                                       indices[i], indices[i]});
+        }
+        indices = _splitIndices.data();
+        indexCount = int(_splitIndices.size());
+    }
+    int result =
+        SDL_RenderGeometryRaw(_renderer, handle, _positions.data(), int(2 * sizeof(float)),
+                              reinterpret_cast<const SDL_Color*>(&vertices[0].color), int(sizeof(Vertex)),
+                              handle ? &vertices[0].uv.x : nullptr, handle ? int(sizeof(Vertex)) : 0,
+                              vertexCount, indices, indexCount, int(sizeof(uint16_t)));
+    if (result != 0 && !_drawErrorLogged) {
+        _drawErrorLogged = true;
+        logTagged(LogLevel::Error, kTag, "SdlBackend: drawing failed: %s", SDL_GetError());
+    }
+}
+
+void SdlBackend::setClip(const Rect* rect) {
+    if (_skipFrame) {
+        return;
+    }
+    if (!rect) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    long left = std::lround(_toPixelX + rect->getMinX() * _scale);
+    long right = std::lround(_toPixelX + rect->getMaxX() * _scale);
+    long top = std::lround(_toPixelY - rect->getMaxY() * _scale);
+    long bottom = std::lround(_toPixelY - rect->getMinY() * _scale);
+    // An empty rectangle still clips, to nothing. Known limit of SDL's software renderer: it
+    // clips a stretched texture in whole source texels, so a part under one texel is dropped.
+    SDL_Rect clip{int(left), int(top), int(std::max(0L, right - left)), int(std::max(0L, bottom - top))};
+    SDL_RenderSetClipRect(_renderer, &clip);
+}
+
+void SdlBackend::endFrame() {
+    SDL_RenderFlush(_renderer);
+    _state = FrameState::Finished;
+}
+
+void SdlBackend::present() {
+    if (_window) {
+        SDL_RenderPresent(_renderer);
+        _state = FrameState::Presented;
+    }
+}
+
+Image SdlBackend::capturePixels() {
+    if (_state != FrameState::Finished) {
+        logTagged(LogLevel::Error, kTag, "SdlBackend: no finished frame to read (%s)",
+                  _state == FrameState::Presented ? "already presented" : "frame not finished");
+        return {};
+    }
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(_renderer, &viewport);
+    SDL_RenderSetViewport(_renderer, nullptr);
+    Image image;
+    image.width = _frameWidth;
+    image.height = _frameHeight;
+    image.pixels.resize(std::size_t(_frameWidth) * std::size_t(_frameHeight) * 4);
+    int result = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                                      _frameWidth * 4);
+    SDL_RenderSetViewport(_renderer, &viewport);
+    if (result != 0) {
+        logTagged(LogLevel::Error, kTag, "SdlBackend: cannot read the frame's pixels: %s", SDL_GetError());
+        return {};
+    }
+    return image;
+}
+
+bool SdlBackend::saveScreenshot(const std::string& path) {
+    Image image = capturePixels();
+    if (image.empty()) {
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height,
+                                                              32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    bool saved = surface && IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!saved) {
+        logTagged(LogLevel::Error, kTag, "SdlBackend: cannot write screenshot '%s': %s", path.c_str(),
+                  SDL_GetError());
+    }
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+Point SdlBackend::pointerToDesign(int x, int y, const Viewport& viewport) const {
+    return viewport.pixelToDesign(Point(float(x) * _pointerScaleX, float(y) * _pointerScaleY));
+}
+
+void SdlBackend::pollEvents(InputQueue& out, const Viewport& viewport) {
+    if (!_window) {
+        return;
+    }
+    bool quitSent = false;
+    auto push = [&out](InputEvent::Type type, Point location = {}) {
+        InputEvent event;
+        event.type = type;
+        event.location = location;
+        out.push_back(event);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            if (!quitSent) {
+                push(InputEvent::Type::Quit);
+                quitSent = true;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                updateFrameSize();
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !quitSent) {
+                push(InputEvent::Type::Quit);
+                quitSent = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _touchDown) {
+                // The release may happen outside the window and never reach us.
+                _touchDown = false;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                push(InputEvent::Type::TouchCancelled, pointerToDesign(x, y, viewport));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !_touchDown) {
+                _touchDown = true;
+                push(InputEvent::Type::TouchBegan, pointerToDesign(e.button.x, e.button.y, viewport));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (_touchDown) {
+                push(InputEvent::Type::TouchMoved, pointerToDesign(e.motion.x, e.motion.y, viewport));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && _touchDown) {
+                _touchDown = false;
+                push(InputEvent::Type::TouchEnded, pointerToDesign(e.button.x, e.button.y, viewport));
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            float steps = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                steps = -steps;
+            }
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+            int x = e.wheel.mouseX, y = e.wheel.mouseY;
+#else
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+#endif
+            push(InputEvent::Type::Wheel, pointerToDesign(x, y, viewport));
+            out.back().wheelSteps = steps;
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            KeyCode key = keyCodeFor(e.key.keysym.sym);
+            // Auto-repeat would turn one held back key into a string of back presses.
+            if (key == KeyCode::None || e.key.repeat) {
+                break;
+            }
+            push(e.type == SDL_KEYDOWN ? InputEvent::Type::KeyPressed : InputEvent::Type::KeyReleased);
+            out.back().key = key;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace sw

@@ -1,0 +1,48 @@
+#include "ObjectFactory.h"
+
+#include "base/Log.h"
+#include "nodes/Layer.h"
+#include "nodes/Node.h"
+
+namespace sw {
+
+Factory::Factory() {
+    // The framework's own types, in a fixed order. A row stays a comment until its class
+    // exists; book it in place when it lands.
+    book<Node>("node");
+    // book<Sprite>("sprite");
+    // book<Text>("bmlabel");
+    // book<Menu>("menu");
+    // book<ScrollMenu>("scrollmenu");
+    // book<kxMenuItem>("menuitem");
+    book<Layer>("layer");
+    // book<LayerExt>("layerext");
+    // book<NodeExt_>("nodeext");
+    // book<MenuExt>("menuext");
+    // book<Panel>("panel");
+    // book<Text>("text");
+    // book<ParticleSystemQuad>("particle");
+    // book<ParallaxNode>("paralax");
+    // book_pointer<ProgressTimer>("progresstimer");
+    // book<EventAction>("action");
+    // book<EventRunAction>("runaction");
+    // book<EventStopAction>("stopaction");
+    // book<EventStopAllAction>("stopallaction");
+    // book<EventSetProperty>("setproperty");
+    // book<EventPlaySound>("playsound");
+    // book<EventScene>("scenestack");
+    // book<EventCreateNode>("createnode");
+    // book<EventStatisticAccumulate>("statistic_accumulate");
+}
+
+IntrusivePtr<Ref> Factory::build(const std::string& key) const {
+    auto it = m_objects.find(key);
+    const bool isreg = it != m_objects.end();
+    if (!SW_CONTENT_ERROR(isreg)) {
+        log("Factory say: type [%s] not registred", key.c_str());
+        return nullptr;
+    }
+    return it->second->build();
+}
+
+} // namespace sw

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "IntrusivePtr.h"
+#include "Singlton.h"
+#include "base/Macros.h"
+#include "base/Ref.h"
+
+#include <map>
+#include <string>
+
+namespace sw {
+
+// Builds objects by the type names content files give them. Node and event types share
+// one name space; callers tell them apart with build<T>.
+class Factory : public Singlton<Factory> {
+public:
+    class IObject : public Ref {
+    public:
+        virtual IntrusivePtr<Ref> build() = 0;
+    };
+
+    template <class T> class Object : public IObject {
+    public:
+        IntrusivePtr<Ref> build() override { return IntrusivePtr<Ref>(T::create()); }
+    };
+
+    // For engine classes created with a pointer argument, such as a progress timer that gets
+    // its sprite later.
+    template <class T> class ObjectPointer : public IObject {
+    public:
+        IntrusivePtr<Ref> build() override { return IntrusivePtr<Ref>(T::create(nullptr)); }
+    };
+
+    template <class T> void book(const std::string& key) {
+        SW_ASSERT(m_objects.find(key) == m_objects.end());
+        m_objects[key] = make_intrusive<Object<T>>();
+    }
+
+    template <class T> void book_pointer(const std::string& key) {
+        // The condition text is part of the diagnostics; keep its spelling.
+        // clang-format off
+        SW_ASSERT(m_objects.find( key ) == m_objects.end());
+        // clang-format on
+        m_objects[key] = make_intrusive<ObjectPointer<T>>();
+    }
+
+    // Null, with a log line, for a name nobody booked (names are case-sensitive).
+    IntrusivePtr<Ref> build(const std::string& key) const;
+
+    // Null when the name builds something that is not a T; that object is released at once.
+    template <class T> IntrusivePtr<T> build(const std::string& key) const {
+        IntrusivePtr<Ref> object = build(key);
+        return IntrusivePtr<T>(dynamic_cast<T*>(object.ptr()));
+    }
+
+private:
+    friend class Singlton<Factory>;
+    Factory();
+
+    std::map<std::string, IntrusivePtr<IObject>> m_objects;
+};
+
+} // namespace sw

@@ -1,0 +1,146 @@
+#include "PackCommands.h"
+
+#include "loadxml/AtomicFile.h"
+#include "loadxml/Crypto.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace sw::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every file with the extension under dir, relative to it with '/', sorted so runs repeat.
+std::vector<std::string> filesUnder(const fs::path& dir, const char* extension, std::error_code& ec) {
+    std::vector<std::string> files;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == extension)
+            files.push_back(it->path().lexically_relative(dir).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string withoutExtension(const std::string& path) {
+    return path.substr(0, path.rfind('.'));
+}
+
+// Why the game could not read the document from its twin, or "" when it can.
+std::string problemWith(const CryptoData& text) {
+    if (std::find(text.begin(), text.end(), 0) != text.end())
+        return "holds a zero byte (UTF-16 or binary?); the game reads text up to it";
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    if (!parsed)
+        return "not well-formed XML at byte " + std::to_string(parsed.offset) + ": " + parsed.description();
+    return "";
+}
+
+bool sameDirectory(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+bool readContainer(const std::string& container, CryptoData& bytes, std::ostream& err) {
+    std::error_code ec;
+    if (!fs::is_regular_file(container, ec)) {
+        err << "sw-pack: " << container << ": no such file\n";
+        return false;
+    }
+    bytes = readFileData(container);
+    return true;
+}
+
+} // namespace
+
+int packRoot(const std::string& root, const std::string& output, std::ostream& out, std::ostream& err) {
+    const fs::path ini = fs::path(root) / "ini";
+    std::error_code ec;
+    if (!fs::is_directory(ini, ec)) {
+        err << "sw-pack: " << ini.string() << ": not a directory\n";
+        return 1;
+    }
+    std::vector<std::string> documents = filesUnder(ini, ".xml", ec);
+    if (ec) {
+        err << "sw-pack: " << ini.string() << ": " << ec.message() << "\n";
+        return 1;
+    }
+
+    int failures = 0;
+    int written = 0;
+    for (const std::string& relative : documents) {
+        const std::string name = "ini/" + relative;
+        const fs::path source = fs::path(root) / name;
+        CryptoData text = readFileData(source.string());
+        if (std::string problem = problemWith(text); !problem.empty()) {
+            err << "sw-pack: " << source.string() << ": " << problem << "\n";
+            ++failures;
+            continue;
+        }
+        const fs::path target = fs::path(output) / containerPathFor(name);
+        CryptoData container = makeContainer(name, text);
+        if (readFileData(target.string()) == container)
+            continue;
+        fs::create_directories(target.parent_path(), ec);
+        if (!writeFileAtomically(target.string(), container)) {
+            err << "sw-pack: " << target.string() << ": cannot be written\n";
+            ++failures;
+            continue;
+        }
+        ++written;
+    }
+
+    int removed = 0;
+    const fs::path dat = fs::path(output) / "dat";
+    if (!sameDirectory(root, output) && fs::is_directory(dat, ec)) {
+        for (const std::string& twin : filesUnder(dat, ".dat", ec)) {
+            if (!std::binary_search(documents.begin(), documents.end(), withoutExtension(twin) + ".xml") &&
+                fs::remove(dat / twin, ec))
+                ++removed;
+        }
+    }
+    out << "sw-pack: " << documents.size() << " documents, " << written << " written, " << removed
+        << " removed, " << failures << " failed\n";
+    return failures == 0 ? 0 : 1;
+}
+
+int listRecords(const std::string& container, std::ostream& out, std::ostream& err) {
+    CryptoData bytes;
+    if (!readContainer(container, bytes, err))
+        return 1;
+    bool intact = forEachRecord(bytes, [&](const std::string& name, ByteView body) {
+        out << name << '\t' << decode(body).size() << '\n';
+        return true;
+    });
+    if (intact)
+        return 0;
+    err << "sw-pack: " << container << ": damaged, a chunk runs past the end of the file\n";
+    return 1;
+}
+
+int extractRecord(const std::string& container, const std::string& name, std::ostream& out,
+                  std::ostream& err) {
+    CryptoData bytes;
+    if (!readContainer(container, bytes, err))
+        return 1;
+    bool found = false;
+    forEachRecord(bytes, [&](const std::string& recordName, ByteView body) {
+        if (recordName != name)
+            return true;
+        CryptoData data = decode(body);
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        found = true;
+        return false;
+    });
+    if (found)
+        return 0;
+    err << "sw-pack: " << container << ": no record named " << name << "\n";
+    return 1;
+}
+
+} // namespace sw::pack
