@@ -16,9 +16,9 @@ constexpr double kDragStep = 1.0 / 60.0;
 
 bool keyFromName(const std::string& name, KeyCode& key) {
     static const std::pair<const char*, KeyCode> names[] = {
-        {"back", KeyCode::Back},   {"enter", KeyCode::Enter}, {"space", KeyCode::Space},
-        {"left", KeyCode::Left},   {"right", KeyCode::Right}, {"up", KeyCode::Up},
-        {"down", KeyCode::Down},   {"f", KeyCode::F},         {"p", KeyCode::P},
+        {"back", KeyCode::Back}, {"enter", KeyCode::Enter}, {"space", KeyCode::Space},
+        {"left", KeyCode::Left}, {"right", KeyCode::Right}, {"up", KeyCode::Up},
+        {"down", KeyCode::Down}, {"f", KeyCode::F},         {"p", KeyCode::P},
     };
     for (const auto& [n, k] : names) {
         if (name == n) {
@@ -88,8 +88,8 @@ bool InputScript::parse(const std::string& text, std::string* error) {
             int steps = std::max(1, int(d / kDragStep));
             for (int i = 1; i <= steps; ++i) {
                 float f = float(i) / float(steps);
-                _events.push_back({t + d * f, touch(InputEvent::Type::TouchMoved, x0 + (x1 - x0) * f,
-                                                    y0 + (y1 - y0) * f)});
+                _events.push_back(
+                    {t + d * f, touch(InputEvent::Type::TouchMoved, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f)});
             }
             _events.push_back({t + d + kTapHold, touch(InputEvent::Type::TouchEnded, x1, y1)});
         } else if (verb == "key") {

@@ -13,8 +13,8 @@ struct ScreenshotRequest {
 
 // Command-line flags of the desktop runner; every one is optional.
 struct RunnerOptions {
-    std::string resources;    // resource root; empty = beside the program
-    std::string writable;     // writable directory; empty = the XDG data directory
+    std::string resources; // resource root; empty = beside the program
+    std::string writable;  // writable directory; empty = the XDG data directory
     int windowWidth = 1366;
     int windowHeight = 768;
     bool fullscreen = false;

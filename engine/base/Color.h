@@ -60,10 +60,10 @@ struct BlendFunc {
 
     constexpr bool operator==(const BlendFunc& o) const = default;
 
-    static const BlendFunc DISABLE;               // One, Zero
-    static const BlendFunc ALPHA_PREMULTIPLIED;   // One, OneMinusSrcAlpha
+    static const BlendFunc DISABLE;                 // One, Zero
+    static const BlendFunc ALPHA_PREMULTIPLIED;     // One, OneMinusSrcAlpha
     static const BlendFunc ALPHA_NON_PREMULTIPLIED; // SrcAlpha, OneMinusSrcAlpha
-    static const BlendFunc ADDITIVE;              // SrcAlpha, One
+    static const BlendFunc ADDITIVE;                // SrcAlpha, One
 };
 
 } // namespace sw

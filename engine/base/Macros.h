@@ -12,10 +12,9 @@ void contentError(const char* file, int line, const char* condition);
 } // namespace sw
 
 // Fatal: programming errors and broken invariants.
-#define SW_ASSERT(cond)                                                                            \
-    ((cond) ? static_cast<void>(0) : ::sw::assertionFailed(__FILE__, __LINE__, #cond))
+#define SW_ASSERT(cond) ((cond) ? static_cast<void>(0) : ::sw::assertionFailed(__FILE__, __LINE__, #cond))
 
 // Not fatal: evaluates to the truth of cond, logging a content error when it is false.
 // Use as `if (!SW_CONTENT_ERROR(ok)) return fallback;`.
-#define SW_CONTENT_ERROR(cond)                                                                     \
+#define SW_CONTENT_ERROR(cond)                                                                               \
     (static_cast<bool>(cond) ? true : (::sw::contentError(__FILE__, __LINE__, #cond), false))

@@ -12,9 +12,13 @@ std::atomic<int> nextObjectId{1};
 std::atomic<long> liveRefs{0};
 } // namespace
 
-Ref::Ref() : _objectId(nextObjectId.fetch_add(1)) { ++liveRefs; }
+Ref::Ref() : _objectId(nextObjectId.fetch_add(1)) {
+    ++liveRefs;
+}
 
-Ref::~Ref() { --liveRefs; }
+Ref::~Ref() {
+    --liveRefs;
+}
 
 void Ref::retain() {
     SW_ASSERT(_referenceCount > 0);
@@ -33,6 +37,8 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-long liveRefCount() { return liveRefs.load(); }
+long liveRefCount() {
+    return liveRefs.load();
+}
 
 } // namespace sw

@@ -17,9 +17,15 @@ namespace {
 
 uint64_t nextOrderOfArrival = 1;
 
-Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
-ActionManager* actionManager() { return Director::getInstance()->getActionManager(); }
-EventDispatcher* eventDispatcher() { return Director::getInstance()->getEventDispatcher(); }
+Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* actionManager() {
+    return Director::getInstance()->getActionManager();
+}
+EventDispatcher* eventDispatcher() {
+    return Director::getInstance()->getEventDispatcher();
+}
 
 constexpr float kDegToRad = 0.017453292519943295f;
 
@@ -190,11 +196,16 @@ void Node::insertChild(Node* child, int localZOrder) {
     SW_ASSERT(child->_parent == nullptr);
     SW_ASSERT(child != this);
     child->retain();
-    _children.push_back(child);
     child->_parent = this;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextOrderOfArrival++;
-    _childrenNeedSort = true;
+    // The newest child goes after every sibling of the same z, so inserting at the upper
+    // bound keeps the list sorted without a sort per add (screens add hundreds of children
+    // and look them up by name in between).
+    sortChildrenIfNeeded();
+    auto at = std::upper_bound(_children.begin(), _children.end(), localZOrder,
+                               [](int z, const Node* other) { return z < other->_localZOrder; });
+    _children.insert(at, child);
     if (_cascadeOpacity) {
         child->updateDisplayedOpacity(_displayedOpacity);
     }
@@ -224,7 +235,9 @@ const std::vector<Node*>& Node::getChildren() const {
     return _children;
 }
 
-std::size_t Node::getChildrenCount() const { return _children.size(); }
+std::size_t Node::getChildrenCount() const {
+    return _children.size();
+}
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : getChildren()) {
@@ -443,21 +456,33 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAction(Action* action) { actionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    actionManager()->removeAction(action);
+}
 
-void Node::stopActionWithTag(int tag) { actionManager()->removeActionByTag(tag, this); }
+void Node::stopActionWithTag(int tag) {
+    actionManager()->removeActionByTag(tag, this);
+}
 
-void Node::stopAllActions() { actionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager()->removeAllActionsFromTarget(this);
+}
 
-Action* Node::getActionByTag(int tag) const { return actionManager()->getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return actionManager()->getActionByTag(tag, this);
+}
 
 std::size_t Node::getNumberOfRunningActions() const {
     return actionManager()->getNumberOfRunningActionsInTarget(this);
 }
 
-void Node::scheduleUpdate() { scheduler()->scheduleUpdate(this, 0, !_running); }
+void Node::scheduleUpdate() {
+    scheduler()->scheduleUpdate(this, 0, !_running);
+}
 
-void Node::unscheduleUpdate() { scheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler()->unscheduleUpdate(this);
+}
 
 void Node::schedule(std::function<void(float)> fn, const std::string& key) {
     scheduler()->schedule(std::move(fn), this, 0, !_running, key);
@@ -476,11 +501,17 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     scheduler()->schedule(std::move(fn), this, 0, 0, delay, !_running, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    scheduler()->unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return scheduler()->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler()->isScheduled(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler()->unscheduleAllForTarget(this);
+}
 
 void Node::pause() {
     scheduler()->pauseTarget(this);

@@ -6,7 +6,9 @@ LogCapture::LogCapture() {
     setLogSink([this](LogLevel, const std::string& line) { _lines.push_back(line); });
 }
 
-LogCapture::~LogCapture() { setLogSink({}); }
+LogCapture::~LogCapture() {
+    setLogSink({});
+}
 
 bool LogCapture::contains(const std::string& fragment) const {
     for (const auto& line : _lines) {

@@ -64,11 +64,11 @@ TEST(InputScript, BadLinesNameTheirLineNumber) {
 TEST(RunnerOptions, ParsesEveryFlag) {
     RunnerOptions o;
     std::string error;
-    ASSERT_TRUE(parseRunnerOptions({"--resources", "r", "--writable", "w", "--window", "800x600",
-                                    "--fullscreen", "--headless", "--seconds", "2.5", "--seed", "7",
-                                    "--screenshot", "a@b.png@1.5", "--screenshot", "c.png@0",
-                                    "--script", "s.txt", "--showcase"},
-                                   o, &error))
+    ASSERT_TRUE(
+        parseRunnerOptions({"--resources", "r", "--writable", "w", "--window", "800x600", "--fullscreen",
+                            "--headless", "--seconds", "2.5", "--seed", "7", "--screenshot", "a@b.png@1.5",
+                            "--screenshot", "c.png@0", "--script", "s.txt", "--showcase"},
+                           o, &error))
         << error;
     EXPECT_EQ(o.resources, "r");
     EXPECT_EQ(o.writable, "w");
@@ -85,9 +85,9 @@ TEST(RunnerOptions, ParsesEveryFlag) {
 
 TEST(RunnerOptions, RejectsBadValues) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--window", "800"}, {"--window", "10x10"}, {"--seconds", "0"}, {"--seconds"},
-        {"--seed", "-3"},    {"--seed", "x"},       {"--screenshot", "a.png"},
-        {"--screenshot", "@2"}, {"--bogus"},
+        {"--window", "800"}, {"--window", "10x10"}, {"--seconds", "0"},        {"--seconds"},
+        {"--seed", "-3"},    {"--seed", "x"},       {"--screenshot", "a.png"}, {"--screenshot", "@2"},
+        {"--bogus"},
     };
     for (const auto& args : cases) {
         RunnerOptions o;

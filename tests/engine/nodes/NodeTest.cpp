@@ -1,5 +1,5 @@
-#include "base/AutoreleasePool.h"
 #include "nodes/Node.h"
+#include "base/AutoreleasePool.h"
 #include "nodes/Scene.h"
 
 #include <gtest/gtest.h>
@@ -74,12 +74,12 @@ TEST_F(NodeTest, TransformPlacesAnchorAtPosition) {
         Point expectedInParent;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, false, {1, 1}, 0, {50, 25}, {100, 100}},    // centre at the position
-        {{0, 0}, false, {1, 1}, 0, {0, 0}, {100, 100}},            // lower-left at the position
-        {{0.5f, 0.5f}, true, {1, 1}, 0, {0, 0}, {100, 100}},       // anchor ignored
-        {{0.5f, 0.5f}, false, {2, 3}, 0, {100, 50}, {200, 175}},   // scale about the anchor
-        {{0.5f, 0.5f}, false, {-1, 1}, 0, {100, 25}, {50, 100}},   // negative scale mirrors
-        {{0, 0}, false, {1, 1}, 90, {10, 0}, {100, 90}},           // clockwise: +x turns to −y
+        {{0.5f, 0.5f}, false, {1, 1}, 0, {50, 25}, {100, 100}},  // centre at the position
+        {{0, 0}, false, {1, 1}, 0, {0, 0}, {100, 100}},          // lower-left at the position
+        {{0.5f, 0.5f}, true, {1, 1}, 0, {0, 0}, {100, 100}},     // anchor ignored
+        {{0.5f, 0.5f}, false, {2, 3}, 0, {100, 50}, {200, 175}}, // scale about the anchor
+        {{0.5f, 0.5f}, false, {-1, 1}, 0, {100, 25}, {50, 100}}, // negative scale mirrors
+        {{0, 0}, false, {1, 1}, 90, {10, 0}, {100, 90}},         // clockwise: +x turns to −y
         {{0, 0}, false, {1, 1}, -90, {10, 0}, {100, 110}},
     };
     for (const Case& c : cases) {
