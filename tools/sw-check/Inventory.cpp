@@ -1,0 +1,324 @@
+#include "sw-check/Inventory.h"
+
+#include <algorithm>
+
+namespace sw::check {
+
+namespace {
+
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> steps(1);
+    for (char c : path) {
+        if (c == '/') {
+            steps.emplace_back();
+        } else {
+            steps.back() += c;
+        }
+    }
+    return steps;
+}
+
+// '*' stands for any run of characters.
+bool glob(const char* pattern, const char* text) {
+    if (*pattern == '\0') {
+        return *text == '\0';
+    }
+    if (*pattern == '*') {
+        for (const char* t = text;; ++t) {
+            if (glob(pattern + 1, t)) {
+                return true;
+            }
+            if (*t == '\0') {
+                return false;
+            }
+        }
+    }
+    return *pattern == *text && glob(pattern + 1, text + 1);
+}
+
+constexpr const char* kLanguageStep = "{lang}";
+
+bool matchSteps(const std::vector<std::string>& pattern, std::size_t p, const std::vector<std::string>& path,
+                std::size_t s, std::string* language) {
+    if (p == pattern.size()) {
+        return s == path.size();
+    }
+    if (pattern[p] == "**") {
+        for (std::size_t next = s; next <= path.size(); ++next) {
+            if (matchSteps(pattern, p + 1, path, next, language)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (s == path.size()) {
+        return false;
+    }
+    if (pattern[p] == kLanguageStep) {
+        if (language) {
+            *language = path[s];
+        }
+    } else if (!glob(pattern[p].c_str(), path[s].c_str())) {
+        return false;
+    }
+    return matchSteps(pattern, p + 1, path, s + 1, language);
+}
+
+DocumentRole data(const char* pattern) {
+    DocumentRole role;
+    role.pattern = pattern;
+    role.kind = DocumentKind::Data;
+    return role;
+}
+
+DocumentRole titleScreen(const char* pattern, bool required) {
+    DocumentRole role;
+    role.pattern = pattern;
+    role.usage = "the title screen";
+    role.loadsInto = "layerext";
+    role.ownElements = {"resources"};
+    role.callbacks = {"userprofile:"};
+    role.required = required;
+    return role;
+}
+
+DocumentRole confirmationDialog(const char* pattern, bool required) {
+    DocumentRole role;
+    role.pattern = pattern;
+    role.usage = "a confirmation dialog";
+    role.loadsInto = "layerext";
+    role.callbacks = {"ok", "cancel", "dontask"};
+    role.macros = {{"dontask_visible", "no"}};
+    role.params = {{"on", ParamKind::Image}, {"off", ParamKind::Image}};
+    role.requiredNodes = {"menu"};
+    role.required = required;
+    return role;
+}
+
+std::vector<DocumentRole> makeRoles() {
+    std::vector<DocumentRole> roles;
+
+    DocumentRole sounds;
+    sounds.pattern = kSoundsFile;
+    sounds.kind = DocumentKind::KeyValue;
+    sounds.usage = "the sound and music macros";
+    sounds.required = true;
+    roles.push_back(sounds);
+
+    roles.push_back(titleScreen(kTitleScreenVariant, false));
+    DocumentRole title = titleScreen(kTitleScreen, true);
+    title.alternative = kTitleScreenVariant;
+    roles.push_back(title);
+
+    DocumentRole loading;
+    loading.pattern = kLoadingScreen;
+    loading.loadsInto = "nodeext";
+    loading.usage = "the level-loading screen";
+    loading.ownElements = {"resources"};
+    loading.params = {{"advice*", ParamKind::TextKey}, {"character*", ParamKind::ChildNode}};
+    loading.required = true;
+    roles.push_back(loading);
+
+    DocumentRole restart = confirmationDialog("ini/dialogs/my_myrestart_app.xml", true);
+    restart.usage = "the dialog after switching the screen mode";
+    roles.push_back(restart);
+    roles.push_back(confirmationDialog("ini/dialogs/*.xml", false));
+    roles.push_back(confirmationDialog("ini/inventory/my_mydialog_*.xml", false));
+
+    DocumentRole mapPath;
+    mapPath.pattern = "ini/mapscene/my_myactionpath.xml";
+    mapPath.kind = DocumentKind::Action;
+    mapPath.usage = "the level map's path animation";
+    roles.push_back(mapPath);
+
+    // Read by the battle's and the meta-game's code in formats of their own; NamePass is
+    // where their names are checked. Screens of those parts add their roles above this.
+    for (const char* pattern :
+         {"ini/my_mytowers.xml", "ini/my_mylevels.xml", "ini/my_myrealgold.xml", "ini/my_mydatabase.xml",
+          "ini/my_mygameparams.xml", "ini/my_mygearparams.xml", "ini/my_myachievements.xml", "ini/my_mychest.xml",
+          "ini/maps/*.xml", "ini/units/**", "ini/tutorial/my_mytutorials.xml", "ini/quests/my_mytree.xml"}) {
+        roles.push_back(data(pattern));
+    }
+    return roles;
+}
+
+} // namespace
+
+const char* const kTitleScreen = "ini/titlescene/my_mylayer_short.xml";
+const char* const kTitleScreenVariant = "ini/titlescene/{lang}/my_mylayer_short.xml";
+const char* const kLoadingScreen = "ini/my_mylevelloadingscene.xml";
+const char* const kSoundsFile = "ini/my_mysounds.xml";
+
+bool ParamRule::matches(const std::string& param) const {
+    if (!name.empty() && name.back() == '*') {
+        return param.rfind(name.substr(0, name.size() - 1), 0) == 0;
+    }
+    return param == name;
+}
+
+bool matchesPattern(const std::string& pattern, const std::string& path) {
+    return matchSteps(split(pattern), 0, split(path), 0, nullptr);
+}
+
+const std::vector<DocumentRole>& documentRoles() {
+    static const std::vector<DocumentRole> roles = makeRoles();
+    return roles;
+}
+
+const DocumentRole* findRole(const std::string& path, const std::string& language,
+                             const std::vector<std::string>& languages, bool* otherLanguage) {
+    if (otherLanguage) {
+        *otherLanguage = false;
+    }
+    const std::vector<std::string> steps = split(path);
+    for (const DocumentRole& role : documentRoles()) {
+        std::string code;
+        if (!matchSteps(split(role.pattern), 0, steps, 0, &code)) {
+            continue;
+        }
+        if (code.empty()) {
+            return &role;
+        }
+        if (std::find(languages.begin(), languages.end(), code) == languages.end()) {
+            continue;
+        }
+        if (code == language) {
+            return &role;
+        }
+        if (otherLanguage) {
+            *otherLanguage = true;
+        }
+        return nullptr;
+    }
+    return nullptr;
+}
+
+const std::vector<NamedFile>& requiredFiles() {
+    static const std::vector<NamedFile> files = {
+        {"fonts/whitefont1.fnt", "the main font"},
+        {"fonts/cooper_outline.fnt", "the outlined font"},
+        {"fonts/helvetica.fnt", "the plain font"},
+        {"fonts/helveticastoke.fnt", "the stroked plain font"},
+        {"images/my_mysquare.png", "shadows, health bars and lasers"},
+        {"images/my_myprogbar1.png", "the loading bar's background"},
+        {"images/my_myprogbar2.png", "the loading bar"},
+        {"images/fire.png", "fire particles"},
+        {"images/title.plist", "the title atlas"},
+    };
+    return files;
+}
+
+const std::vector<std::pair<std::string, std::string>>& requiredGlyphs() {
+    // Crystals, level money and reserve money are written as these characters.
+    static const std::vector<std::pair<std::string, std::string>> glyphs = {{"fonts/whitefont1.fnt", "@&\\"}};
+    return glyphs;
+}
+
+const std::vector<std::pair<std::string, std::string>>& requiredFrames() {
+    // The battle's code names frames of "images", "splash", "tesla_lighting" and "gameother";
+    // they join this list with the battle's screens.
+    static const std::vector<std::pair<std::string, std::string>> frames;
+    return frames;
+}
+
+const std::vector<std::string>& requiredSoundMacros() {
+    static const std::vector<std::string> names = {
+        "music_map",  "music_battle1",     "music_battle2", "sound_button",     "wave_start", "finish_level_win",
+        "finish_level_fail", "select_place", "sell_gear",   "inventory_action", "buy_gear"};
+    return names;
+}
+
+const std::vector<std::pair<std::string, std::string>>& startupMacros() {
+    static const std::vector<std::pair<std::string, std::string>> macros = {
+        {"sound_dir", "audio/sound/"},
+        {"sound_ext", ".ogg"},
+        {"music_dir", "audio/music/"},
+        {"music_ext", ".ogg"},
+        {"MOBILE_visible", "yes"},
+        {"PLATFORM_PC", "no"},
+        {"PLATFORM_MOBILE", "yes"},
+        {"PLATFORM_ANDROID", "yes"},
+        {"fullscreen", "on"},
+        {"bonusitem_lighting_level", "1"},
+        {"bonusitem_dynamit_level", "1"},
+        {"bonusitem_landmine_level", "1"},
+        {"bonusitem_firerain_level", "1"},
+        {"bonusitem_firebomb_level", "1"},
+        {"bonusitem_icebomb_level", "1"},
+    };
+    return macros;
+}
+
+const std::vector<std::string>& runtimeMacros() {
+    static const std::vector<std::string> names = {
+        // Confirmation dialogs and the map's action path.
+        "dontask_visible", "predelay", "cost", "count", "capacity", "add", "gearname", "gearlevel",
+        // Battle screens.
+        "scores", "position", "gear*", "level*", "gearvisible*", "money_count", "money_type", "awardtype_scores",
+        "awardtype_gear", "gear_name", "gear_level", "*_enabled", "*_radiusforcreate",
+        // Level map, inventory, quests.
+        "flag_position", "star_visible*", "fuel_for_level", "ratemebutton_visible", "image", "count_visibled",
+        "bg_opacity", "time", "timevisibled", "award_enabled", "award_icon*", "award_text*", "award_visible*",
+        "award_visibled", "awardlock_visibled", "progress1", "progress2", "showprogress", "caption", "description",
+        "character"};
+    return names;
+}
+
+bool isCodeMacro(const std::string& name) {
+    for (const std::string& pattern : runtimeMacros()) {
+        if (glob(pattern.c_str(), name.c_str())) {
+            return true;
+        }
+    }
+    for (const DocumentRole& role : documentRoles()) {
+        for (const auto& [macro, value] : role.macros) {
+            if (macro == name) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+const std::vector<std::string>& requiredTextKeys() {
+    // The window title. The battle adds "gamemode_normal", "gamemode_hard", "<tower>_name"
+    // and "gear<kind>_caption".
+    static const std::vector<std::string> keys = {"Stonewatch"};
+    return keys;
+}
+
+const std::vector<std::string>& sceneNames() {
+    static const std::vector<std::string> names = {"inventory", "game0", "map"};
+    return names;
+}
+
+const std::vector<std::string>& frameworkCallbacks() {
+    static const std::vector<std::string> callbacks = {"close", "pushlayer:", "runevent:", "openurl:"};
+    return callbacks;
+}
+
+const std::vector<std::string>& namedAttributes() {
+    static const std::vector<std::string> names = {
+        // Read by the loader for parallax children.
+        "ratio", "offset",
+        // Menu items, cooldown items, the item shop and the inventory.
+        "onselected", "imageFill", "imageOnfill", "activeitem", "showdialogs", "dispatchkey",
+        // Tutorial windows.
+        "autopos", "parent", "asblockinglayer", "closebytap", "nexttutorial", "shopgift", "blockgamelayer",
+        "excludetower", "unexcludetower", "addgold", "minsilver", "wavespause", "addgears"};
+    return names;
+}
+
+const std::vector<GameType>& gameTypes() {
+    // Until the checker can call the game's own registration, these stand in for the game's
+    // classes: nodes load like their framework base, events take any parameter.
+    static const std::vector<GameType> types = {
+        {"inventorylayer", "layerext"}, {"gearlist", "nodeext"}, {"unitlist", "nodeext"},
+        {"unitdetails", "nodeext"},     {"menuitemcooldown", "menuitem"},
+        {"createunit", ""},             {"createwildfire", ""},   {"areadamage", ""},
+        {"wavegenerator", ""},          {"playerdamage", ""},     {"killtarget", ""},
+    };
+    return types;
+}
+
+} // namespace sw::check

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sw::check {
+
+// What the game's code reads, as far as the checker needs to know it: which documents are
+// node descriptions and which class loads them, the files, macros, texts and frames the
+// code names itself. Each later part of the game adds its rows here.
+
+enum class DocumentKind {
+    Description, // built by the node loader
+    KeyValue,    // pairs of "name" and "value"
+    Action,      // the "value" of its first element is an action text
+    Data,        // read by game code in a format of its own; see NamePass
+};
+
+// What a parameter (a "paramcollection" entry) names.
+enum class ParamKind { Image, TextKey, Description, ChildNode };
+
+struct ParamRule {
+    std::string name; // exact, or a prefix when it ends with '*'
+    ParamKind kind;
+
+    bool matches(const std::string& param) const;
+};
+
+struct DocumentRole {
+    // A document path; "*" matches within one path step, "**" any number of steps, and
+    // "{lang}" one of the pack's language codes.
+    std::string pattern;
+    DocumentKind kind = DocumentKind::Description;
+    // For descriptions the code applies to an object of its own class (whatever the root's
+    // "type"): the framework type that class behaves like while loading ("layerext",
+    // "nodeext"). Empty: the document is built from its own "type" or "template".
+    std::string loadsInto;
+    // Elements the class reads itself, besides the framework's.
+    std::vector<std::string> ownElements;
+    // Callback descriptions the class resolves: exact, or a prefix when it ends with ':'.
+    std::vector<std::string> callbacks;
+    // Macros the code defines while loading the document, with a value it may take.
+    std::vector<std::pair<std::string, std::string>> macros;
+    std::vector<ParamRule> params;
+    // Node paths the code looks up in what it loaded.
+    std::vector<std::string> requiredNodes;
+    // What the code reads it as, for messages.
+    std::string usage;
+    // The code always reads it; `alternative` (a language variant) may stand in for it.
+    bool required = false;
+    std::string alternative;
+};
+
+const std::vector<DocumentRole>& documentRoles();
+// The first role whose pattern matches, or null. `languages` are the pack's codes; a path
+// that matches "{lang}" with a code other than `language` belongs to another language and
+// sets `otherLanguage`.
+const DocumentRole* findRole(const std::string& path, const std::string& language,
+                             const std::vector<std::string>& languages, bool* otherLanguage = nullptr);
+bool matchesPattern(const std::string& pattern, const std::string& path);
+
+struct NamedFile {
+    std::string path;
+    std::string usage; // what the code uses it for, for the message
+};
+// Images, fonts and sheets the code opens by name.
+const std::vector<NamedFile>& requiredFiles();
+// Glyphs the code's texts put into a font: (font, characters).
+const std::vector<std::pair<std::string, std::string>>& requiredGlyphs();
+// Frames the code names in an atlas: (atlas, frame).
+const std::vector<std::pair<std::string, std::string>>& requiredFrames();
+
+// The screens whose "resources" element registers sprite sheets.
+extern const char* const kTitleScreen;
+extern const char* const kTitleScreenVariant; // with "{lang}"
+extern const char* const kLoadingScreen;
+
+// The sound macros file and the macros the code plays through it.
+extern const char* const kSoundsFile;
+const std::vector<std::string>& requiredSoundMacros();
+// Macros the code defines at start-up after the sounds file, with their values.
+const std::vector<std::pair<std::string, std::string>>& startupMacros();
+// Macros the code defines only around particular loads or at run time: a value naming one
+// of them cannot be resolved by the checker, and is not an undefined macro either.
+const std::vector<std::string>& runtimeMacros();
+// A runtime macro, or one a role defines ('*' in a listed name stands for any run).
+bool isCodeMacro(const std::string& name);
+
+// Text keys the code asks the language service for.
+const std::vector<std::string>& requiredTextKeys();
+
+// Scene names the scene event can build.
+const std::vector<std::string>& sceneNames();
+
+// Callback descriptions every extended node resolves (exact, or prefix ending with ':').
+const std::vector<std::string>& frameworkCallbacks();
+// Attribute names that classes take by name rather than through the property table.
+const std::vector<std::string>& namedAttributes();
+
+// The game's own type names (booked by the game's registration) and the framework type
+// each behaves like while its description loads; an empty base marks an event type.
+struct GameType {
+    std::string name;
+    std::string base;
+};
+const std::vector<GameType>& gameTypes();
+
+} // namespace sw::check

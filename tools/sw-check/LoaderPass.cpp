@@ -1,0 +1,187 @@
+#include "sw-check/LoaderPass.h"
+
+#include "NodeUtils.h"
+#include "ParamCollection.h"
+#include "base/AutoreleasePool.h"
+#include "loadxml/xmlLoader.h"
+#include "sw-check/ElementPath.h"
+#include "sw-check/Inventory.h"
+#include "sw-check/LogTap.h"
+#include "sw-check/Report.h"
+#include "sw-check/Resolver.h"
+#include "sw-check/Session.h"
+#include "sw-check/StandIns.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+
+namespace sw::check {
+
+namespace {
+
+// Every attribute is offered to the property table, which logs the names it has no number
+// for; the static pass tells the names a class reads from the ones nothing reads.
+bool isPropertyNameLine(const std::string& message) {
+    return message.rfind("property with name[", 0) == 0 && message.find("not dispathed") != std::string::npos;
+}
+
+// The element path a loader line names ("... path=[/layer/children/node]"), if any.
+std::string pathIn(const std::string& message) {
+    const std::size_t begin = message.find("[/");
+    const std::size_t end = begin == std::string::npos ? begin : message.find(']', begin);
+    return end == std::string::npos ? std::string() : message.substr(begin + 1, end - begin - 1);
+}
+
+} // namespace
+
+RoleMacros::RoleMacros(const DocumentRole* role) : _role(role) {
+    if (_role) {
+        for (const auto& [name, value] : _role->macros) {
+            xmlLoader::macros::set(name, value);
+        }
+    }
+}
+
+RoleMacros::~RoleMacros() {
+    if (_role) {
+        for (const auto& [name, value] : _role->macros) {
+            xmlLoader::macros::erase(name);
+        }
+    }
+}
+
+void LoaderPass::run(const std::vector<Document>& documents,
+                     const std::function<void(const std::string& file)>& progress) {
+    for (const Document& document : documents) {
+        _byPath[document.path] = &document;
+    }
+    std::vector<const Document*> order;
+    std::set<std::string> visited;
+    // Templates first, so their lines are theirs and not their users'.
+    auto visit = [&](auto&& self, const Document& document) -> void {
+        if (!visited.insert(document.path).second) {
+            return;
+        }
+        for (const std::string& used : document.templates) {
+            if (auto found = _byPath.find(used); found != _byPath.end()) {
+                self(self, *found->second);
+            }
+        }
+        order.push_back(&document);
+    };
+    for (const Document& document : documents) {
+        visit(visit, document);
+    }
+    for (const Document* document : order) {
+        progress(document->file);
+        load(*document, related(*document));
+    }
+}
+
+std::vector<std::string> LoaderPass::related(const Document& document) const {
+    std::vector<std::string> files;
+    std::vector<const Document*> pending{&document};
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        const Document* current = pending.back();
+        pending.pop_back();
+        if (!seen.insert(current->path).second) {
+            continue;
+        }
+        files.push_back(current->file);
+        for (const std::string& used : current->templates) {
+            if (auto found = _byPath.find(used); found != _byPath.end()) {
+                pending.push_back(found->second);
+            }
+        }
+    }
+    return files;
+}
+
+void LoaderPass::load(const Document& document, const std::vector<std::string>& related) {
+    const DocumentKind kind = document.role ? document.role->kind : DocumentKind::Description;
+    if (kind == DocumentKind::Data) {
+        return;
+    }
+    std::vector<std::string> messages;
+    {
+        const RoleMacros macros(document.role);
+        const LogTap tap;
+        if (kind == DocumentKind::Action) {
+            xmlLoader::load_action_from_file(document.path);
+        } else if (kind == DocumentKind::KeyValue) {
+            ParamCollection pairs;
+            xmlLoader::load(&pairs, document.path);
+        } else {
+            loadDescription(document, messages);
+        }
+        const std::vector<std::string> logged = tap.messages();
+        messages.insert(messages.begin(), logged.begin(), logged.end());
+    }
+    AutoreleasePool::instance().drain();
+    _messages[document.file] = messages;
+    for (const std::string& message : messages) {
+        if (isPropertyNameLine(message) || _report.mentionsSubject(message, related)) {
+            continue;
+        }
+        const bool fromTemplate = std::any_of(related.begin() + 1, related.end(), [&](const std::string& file) {
+            const auto& earlier = _messages[file];
+            return std::find(earlier.begin(), earlier.end(), message) != earlier.end();
+        });
+        if (!fromTemplate) {
+            _report.add(document.file, pathIn(message), message);
+        }
+    }
+}
+
+void LoaderPass::loadDescription(const Document& document, std::vector<std::string>& messages) {
+    const pugi::xml_node root = xmlLoader::getDoc(document.path)->document_element();
+    if (!root) {
+        return;
+    }
+    const DocumentRole* role = document.role;
+    if (!role || role->loadsInto.empty()) {
+        if (root.attribute("type") || root.attribute("template")) {
+            xmlLoader::load_node(document.path);
+        } else {
+            // A part of a description without a type of its own is applied to nodes others build.
+            StandInNode::create()->load(document.path);
+        }
+        return;
+    }
+    IntrusivePtr<Node> node;
+    NodeExt* extended = nullptr;
+    if (role->loadsInto == "layerext") {
+        auto layer = StandInLayer::create();
+        layer->takeElements(role->ownElements);
+        node = layer;
+        extended = layer.ptr();
+    } else {
+        auto plain = StandInNode::create();
+        plain->takeElements(role->ownElements);
+        node = plain;
+        extended = plain.ptr();
+    }
+    extended->load(document.path);
+    for (const std::string& path : role->requiredNodes) {
+        if (!getNodeByPath(node, path)) {
+            messages.push_back("node " + quoted(path) + ", which the code looks up, is missing");
+        }
+    }
+    for (const ParamRule& rule : role->params) {
+        if (rule.kind != ParamKind::ChildNode) {
+            continue;
+        }
+        for (const auto& [name, value] : extended->getParamCollection()) {
+            if (rule.matches(name) && !node->getChildByName(value)) {
+                const pugi::xml_node entry = root.child("paramcollection").child(name.c_str());
+                _report.add(document.file, entry ? elementPath(entry) : std::string(),
+                            "parameter " + quoted(name) + " names child " + quoted(value) + ", which is not there",
+                            value);
+            }
+        }
+    }
+}
+
+} // namespace sw::check

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sw::check {
+
+struct DocumentRole;
+class Report;
+class Session;
+
+struct Document {
+    std::string path; // as the code names it: "ini/..."
+    std::string file; // what the game reads, relative to the root
+    const DocumentRole* role = nullptr;
+    // Descriptions it names as templates.
+    std::set<std::string> templates;
+};
+
+// Loads every description, action file and key/value document with the framework's own
+// loaders, as the code that reads it would (into a stand-in of the class that loads it),
+// and reports every line they log. Documents are loaded after the templates they use, and
+// a line already reported for a template, or about a name the static pass reported, is
+// not reported again.
+class LoaderPass {
+public:
+    LoaderPass(const Session& session, Report& report) : _session(session), _report(report) {}
+
+    // `progress` hears each document before it is loaded.
+    void run(const std::vector<Document>& documents, const std::function<void(const std::string& file)>& progress);
+
+private:
+    void load(const Document& document, const std::vector<std::string>& related);
+    void loadDescription(const Document& document, std::vector<std::string>& messages);
+    // The files of the document and of every description it reaches through templates.
+    std::vector<std::string> related(const Document& document) const;
+
+    const Session& _session;
+    Report& _report;
+    std::map<std::string, const Document*> _byPath;
+    std::map<std::string, std::vector<std::string>> _messages;
+};
+
+// Defines the macros the code defines around loading a document of the role, and erases
+// them again.
+class RoleMacros {
+public:
+    explicit RoleMacros(const DocumentRole* role);
+    ~RoleMacros();
+    RoleMacros(const RoleMacros&) = delete;
+    RoleMacros& operator=(const RoleMacros&) = delete;
+
+private:
+    const DocumentRole* _role;
+};
+
+} // namespace sw::check
