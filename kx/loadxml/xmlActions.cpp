@@ -165,12 +165,26 @@ const std::map<std::string_view, Builder>& builders() {
         {"Sequence", [](const Arguments& a) -> Action* { return Sequence::create(raw(finiteMembers(a))); }},
         {"Spawn", [](const Arguments& a) -> Action* { return Spawn::create(raw(finiteMembers(a))); }},
         {"DelayTime", [](const Arguments& a) -> Action* { return DelayTime::create(a.real(0)); }},
-        {"ScaleTo", [](const Arguments& a) -> Action* { return ScaleTo::create(a.real(0), a.real(1, 1), a.real(2, 1)); }},
-        {"ScaleBy", [](const Arguments& a) -> Action* { return ScaleBy::create(a.real(0), a.real(1, 1), a.real(2, 1)); }},
-        {"SkewTo", [](const Arguments& a) -> Action* { return SkewTo::create(a.real(0), a.real(1), a.real(2)); }},
-        {"SkewBy", [](const Arguments& a) -> Action* { return SkewBy::create(a.real(0), a.real(1), a.real(2)); }},
-        {"MoveTo", [](const Arguments& a) -> Action* { return MoveTo::create(a.real(0), Point(a.real(1), a.real(2))); }},
-        {"MoveBy", [](const Arguments& a) -> Action* { return MoveBy::create(a.real(0), Point(a.real(1), a.real(2))); }},
+        {"ScaleTo",
+         [](const Arguments& a) -> Action* {
+             return ScaleTo::create(a.real(0), a.real(1, 1), a.real(2, 1));
+         }},
+        {"ScaleBy",
+         [](const Arguments& a) -> Action* {
+             return ScaleBy::create(a.real(0), a.real(1, 1), a.real(2, 1));
+         }},
+        {"SkewTo",
+         [](const Arguments& a) -> Action* { return SkewTo::create(a.real(0), a.real(1), a.real(2)); }},
+        {"SkewBy",
+         [](const Arguments& a) -> Action* { return SkewBy::create(a.real(0), a.real(1), a.real(2)); }},
+        {"MoveTo",
+         [](const Arguments& a) -> Action* {
+             return MoveTo::create(a.real(0), Point(a.real(1), a.real(2)));
+         }},
+        {"MoveBy",
+         [](const Arguments& a) -> Action* {
+             return MoveBy::create(a.real(0), Point(a.real(1), a.real(2)));
+         }},
         {"RotateTo", [](const Arguments& a) -> Action* { return RotateTo::create(a.real(0), a.real(1)); }},
         {"RotateBy", [](const Arguments& a) -> Action* { return RotateBy::create(a.real(0), a.real(1)); }},
         {"JumpTo",
@@ -182,7 +196,8 @@ const std::map<std::string_view, Builder>& builders() {
              return JumpBy::create(a.real(0), Point(a.real(1), a.real(2)), a.real(3), a.integer(4, 1));
          }},
         {"Blink", [](const Arguments& a) -> Action* { return Blink::create(a.real(0), a.integer(1, 1)); }},
-        {"FadeTo", [](const Arguments& a) -> Action* { return FadeTo::create(a.real(0), colorByte(a.integer(1))); }},
+        {"FadeTo",
+         [](const Arguments& a) -> Action* { return FadeTo::create(a.real(0), colorByte(a.integer(1))); }},
         {"FadeIn", [](const Arguments& a) -> Action* { return FadeIn::create(a.real(0)); }},
         {"FadeOut", [](const Arguments& a) -> Action* { return FadeOut::create(a.real(0)); }},
         {"TintTo",
