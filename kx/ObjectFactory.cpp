@@ -1,6 +1,8 @@
 #include "ObjectFactory.h"
 
 #include "Language.h"
+#include "Panel.h"
+#include "ScrollMenu.h"
 #include "base/Log.h"
 #include "nodes/Layer.h"
 #include "nodes/Menu.h"
@@ -19,13 +21,13 @@ Factory::Factory() {
     book<Sprite>("sprite");
     book<Text>("bmlabel");
     book<Menu>("menu");
-    // book<ScrollMenu>("scrollmenu");
-    // book<kxMenuItem>("menuitem");
+    book<ScrollMenu>("scrollmenu");
+    book<kxMenuItem>("menuitem");
     book<Layer>("layer");
     // book<LayerExt>("layerext");
     // book<NodeExt_>("nodeext");
     // book<MenuExt>("menuext");
-    // book<Panel>("panel");
+    book<Panel>("panel");
     book<Text>("text");
     book<ParticleSystem>("particle");
     book<ParallaxNode>("paralax");
