@@ -84,7 +84,8 @@ kxMenuItem::Pointer ScrollMenu::push(const std::string& normal, const Callback& 
 }
 
 MenuItem* ScrollMenu::pushItem(const std::string& normal, const std::string& selected,
-                               const std::string& disabled, const std::string& font, const std::string& text) {
+                               const std::string& disabled, const std::string& font,
+                               const std::string& text) {
     return push(normal, selected, disabled, font, text, Callback());
 }
 
@@ -169,10 +170,10 @@ void ScrollMenu::onTouchMoved(Touch* touch) {
         }
     }
     kxMenuItem* item = getItemForTouch(touch);
-    if (_selected != item) {
+    if (_selected.ptr() != item) {
         unselect(_selected);
     }
-    if (item && !_selected && item == _pressed) {
+    if (item && !_selected && item == _pressed.ptr()) {
         select(item);
     }
 }
@@ -185,9 +186,9 @@ void ScrollMenu::onTouchEnded(Touch* touch) {
         scrollEnded(touch);
     }
     kxMenuItem* item = getItemForTouch(touch);
-    if (item && item == _pressed) {
+    if (item && item == _pressed.ptr()) {
         // The release may land without a move first: press it back before activating.
-        if (_selected != item) {
+        if (_selected.ptr() != item) {
             unselect(_selected);
             select(item);
         }

@@ -60,8 +60,8 @@ void MenuItemCooldown::buildMachine() {
     if (is_exist_state(kStateDisabled)) {
         return;
     }
-    for (FiniteState::Tag event : {kEventDisable, kEventEnable, kEventRun, kEventFilled, kEventSelect,
-                                   kEventUnselect}) {
+    for (FiniteState::Tag event :
+         {kEventDisable, kEventEnable, kEventRun, kEventFilled, kEventSelect, kEventUnselect}) {
         add_event(event);
     }
     FiniteState::State& disabled = add_state(kStateDisabled, [this] { kxMenuItem::setEnabled(false); });
