@@ -1,10 +1,10 @@
 // Building a screen from its cached description against parsing that description. The
 // document is parsed once per process, so every later visit of a screen only builds; that
 // build should cost no more than twice the parse it saves.
+#include "loadxml/xmlLoader.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "core/Director.h"
-#include "loadxml/xmlLoader.h"
 #include "platform/FileUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -26,9 +26,10 @@ std::string description() {
                "x100\" z=\"" + group + "\" cascadeopacity=\"yes\">\n<children>\n";
         for (int c = 0; c < 9; ++c) {
             const std::string child = std::to_string(c);
-            xml += "  <node type=\"" + std::string(c % 3 == 0 ? "sprite" : "node") + "\" name=\"item" + child +
-                   "\" pos=\"" + child + "0x" + child + "5\" scale=\"1x1\" opacity=\"200\" center=\"0.5x0.5\"" +
-                   " visible=\"yes\" tag=\"" + child + "\"/>\n";
+            xml += "  <node type=\"" + std::string(c % 3 == 0 ? "sprite" : "node") + "\" name=\"item" +
+                   child + "\" pos=\"" + child + "0x" + child +
+                   "5\" scale=\"1x1\" opacity=\"200\" center=\"0.5x0.5\"" + " visible=\"yes\" tag=\"" +
+                   child + "\"/>\n";
         }
         xml += "</children>\n</node>\n";
     }
@@ -43,7 +44,9 @@ struct Fixture {
     Fixture() {
         sw::setLogSink([](sw::LogLevel, const std::string&) {});
         sw::Director::getInstance()->setDesignResolutionSize(1366, 768, sw::ResolutionPolicy::ShowAll);
-        root = (std::filesystem::temp_directory_path() / ("sw-bench-xmlloader-" + std::to_string(getpid()))).string() + "/";
+        root = (std::filesystem::temp_directory_path() / ("sw-bench-xmlloader-" + std::to_string(getpid())))
+                   .string() +
+               "/";
         std::filesystem::create_directories(root + "ini/bench");
         std::ofstream(root + path) << text;
         sw::FileUtils::instance().setResourceRoot(root);

@@ -1,6 +1,7 @@
 #include "ObjectFactory.h"
 
 #include "Events.h"
+#include "Language.h"
 #include "NodeExt.h"
 #include "base/Log.h"
 #include "nodes/Layer.h"
@@ -18,7 +19,7 @@ Factory::Factory() {
     // exists; book it in place when it lands.
     book<Node>("node");
     book<Sprite>("sprite");
-    // book<Text>("bmlabel");
+    book<Text>("bmlabel");
     book<Menu>("menu");
     // book<ScrollMenu>("scrollmenu");
     // book<kxMenuItem>("menuitem");
@@ -27,7 +28,7 @@ Factory::Factory() {
     book<NodeExt_>("nodeext");
     book<MenuExt>("menuext");
     // book<Panel>("panel");
-    // book<Text>("text");
+    book<Text>("text");
     book<ParticleSystem>("particle");
     book<ParallaxNode>("paralax");
     book_pointer<ProgressTimer>("progresstimer");

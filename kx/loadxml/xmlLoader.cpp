@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace sw::xmlLoader {
@@ -121,6 +122,9 @@ bool isSelfOrAncestor(const Node* node, const Node* of) {
     return false;
 }
 
+// load(node, element, ...) with the template path already read: empty applies none.
+void apply(Node* node, const pugi::xml_node& element, std::string_view templatePath);
+
 struct Child {
     IntrusivePtr<Node> node;
     bool found = false; // an existing node, found by path or name
@@ -151,7 +155,7 @@ Child getOrBuild(Node* parent, const pugi::xml_node& element) {
         child.node = buildByType(reserved.type);
     }
     if (child.node) {
-        load(child.node, element, templateApplied);
+        apply(child.node, element, templateApplied ? std::string_view() : reserved.templatePath);
     }
     return child;
 }
@@ -169,7 +173,8 @@ bool canMoveUnder(const Node* node, const Node* parent) {
 void loadChildren(Node* parent, const pugi::xml_node& list) {
     auto* parallax = dynamic_cast<ParallaxNode*>(parent);
     for (const pugi::xml_node& element : list.children()) {
-        if (element.type() != pugi::node_element || (!parallax && std::string_view(element.name()) != "node")) {
+        if (element.type() != pugi::node_element ||
+            (!parallax && std::string_view(element.name()) != "node")) {
             continue;
         }
         const Child child = getOrBuild(parent, element);
@@ -228,6 +233,7 @@ void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& eleme
         loadChildren(node, element);
         return;
     }
+    // The pointers are named after the kinds, which the diagnostics quote.
     if (name == "items" || name == "children_nonscissor") {
         auto* scrollmenu = dynamic_cast<ScrollMenuProperties*>(node);
         if (!SW_CONTENT_ERROR(scrollmenu)) {
@@ -251,6 +257,30 @@ void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& eleme
         return;
     }
     log("xml node will not reading. path=[%s]", element.path('/').c_str());
+}
+
+void apply(Node* node, const pugi::xml_node& element, std::string_view templatePath) {
+    SW_ASSERT(node);
+    const NestingScope nested(element);
+    if (!nested.ok()) {
+        return;
+    }
+    if (!templatePath.empty()) {
+        load(node, std::string(templatePath));
+    }
+    auto* extended = dynamic_cast<ExtendedNode*>(node);
+    for (const pugi::xml_attribute& attr : element.attributes()) {
+        detail::setProperty(node, extended, attr.name(), attr.value());
+    }
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        if (extended && extended->loadXmlEntity(child.name(), child)) {
+            continue;
+        }
+        loadElement(node, extended, child);
+    }
 }
 
 } // namespace
@@ -284,7 +314,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     if (!reserved.templatePath.empty()) {
         IntrusivePtr<Node> node = load_node(std::string(reserved.templatePath));
         if (node) {
-            load(node, element, true);
+            apply(node, element, {});
         }
         return node;
     }
@@ -295,13 +325,12 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     if (!node) {
         return nullptr;
     }
+    // Callbacks named inside the description resolve against the node first.
+    std::optional<DirectoryScope> directory;
     if (auto* extended = dynamic_cast<ExtendedNode*>(node.ptr())) {
-        // Callbacks named inside the description resolve against the node first.
-        const DirectoryScope directory(extended);
-        load(node, element, false);
-    } else {
-        load(node, element, false);
+        directory.emplace(extended);
     }
+    apply(node, element, {});
     return node;
 }
 
@@ -316,30 +345,7 @@ void load(Node* node, const std::string& path) {
 }
 
 void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate) {
-    SW_ASSERT(node);
-    const NestingScope nested(element);
-    if (!nested.ok()) {
-        return;
-    }
-    if (!ignoreTemplate) {
-        const std::string templatePath = attribute(element, "template");
-        if (!templatePath.empty()) {
-            load(node, templatePath);
-        }
-    }
-    auto* extended = dynamic_cast<ExtendedNode*>(node);
-    for (const pugi::xml_attribute& attr : element.attributes()) {
-        detail::setProperty(node, extended, attr.name(), attr.value());
-    }
-    for (const pugi::xml_node& child : element.children()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
-        if (extended && extended->loadXmlEntity(child.name(), child)) {
-            continue;
-        }
-        loadElement(node, extended, child);
-    }
+    apply(node, element, ignoreTemplate ? std::string_view() : element.attribute("template").value());
 }
 
 void load(ParamCollection* collection, const std::string& path) {

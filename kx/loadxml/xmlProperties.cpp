@@ -370,9 +370,11 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
     case kImageNormal:
         return with<MenuItemProperties>(node, id, [&](MenuItemProperties& item) { item.setImageNormal(v); });
     case kImageSelected:
-        return with<MenuItemProperties>(node, id, [&](MenuItemProperties& item) { item.setImageSelected(v); });
+        return with<MenuItemProperties>(node, id,
+                                        [&](MenuItemProperties& item) { item.setImageSelected(v); });
     case kImageDisabled:
-        return with<MenuItemProperties>(node, id, [&](MenuItemProperties& item) { item.setImageDisabled(v); });
+        return with<MenuItemProperties>(node, id,
+                                        [&](MenuItemProperties& item) { item.setImageDisabled(v); });
     case kEnabled:
         setEnabled(node, strToBool(v));
         return true;
@@ -395,7 +397,8 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
             item->setSystemFontSize(strToInt(v));
             return true;
         }
-        return with<TextProperties>(node, id, [&](TextProperties& text) { text.setTTFFontSize(strToInt(v)); });
+        return with<TextProperties>(node, id,
+                                    [&](TextProperties& text) { text.setTTFFontSize(strToInt(v)); });
     case kTextWidth:
         return with<Label>(node, id, [&](Label& label) { label.setMaxLineWidth(strToFloat(v)); });
     case kTextAlign:
@@ -412,23 +415,23 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
         return with<MenuItemProperties>(
             node, id, [&](MenuItemProperties& item) { item.setDelayOnActivate(strToFloat(v)); });
     case kAlignCols:
-        return with<ScrollMenuProperties>(node, id,
-                                          [&](ScrollMenuProperties& menu) { menu.setAlignedColums(strToInt(v)); });
+        return with<ScrollMenuProperties>(
+            node, id, [&](ScrollMenuProperties& menu) { menu.setAlignedColums(strToInt(v)); });
     case kAlignStartPosition:
         return with<ScrollMenuProperties>(
             node, id, [&](ScrollMenuProperties& menu) { menu.setAlignedStartPosition(strToPoint(v)); });
     case kGridSize:
-        return with<ScrollMenuProperties>(node, id,
-                                          [&](ScrollMenuProperties& menu) { menu.setGrisSize(strToSize(v)); });
+        return with<ScrollMenuProperties>(
+            node, id, [&](ScrollMenuProperties& menu) { menu.setGrisSize(strToSize(v)); });
     case kScissorRect:
-        return with<ScrollMenuProperties>(node, id,
-                                          [&](ScrollMenuProperties& menu) { menu.setScissorRect(strToRect(v)); });
+        return with<ScrollMenuProperties>(
+            node, id, [&](ScrollMenuProperties& menu) { menu.setScissorRect(strToRect(v)); });
     case kScissorEnabled:
         return with<ScrollMenuProperties>(
             node, id, [&](ScrollMenuProperties& menu) { menu.setScissorEnabled(strToBool(v)); });
     case kScrollEnabled:
-        return with<ScrollMenuProperties>(node, id,
-                                          [&](ScrollMenuProperties& menu) { menu.setScrollEnabled(strToBool(v)); });
+        return with<ScrollMenuProperties>(
+            node, id, [&](ScrollMenuProperties& menu) { menu.setScrollEnabled(strToBool(v)); });
     case kAllowScrollByX:
         return with<ScrollMenuProperties>(
             node, id, [&](ScrollMenuProperties& menu) { menu.setAllowScrollByX(strToBool(v)); });
@@ -510,7 +513,8 @@ bool setProperty(Node* node, int id, const std::string& value) {
     return setPropertyById(node, dynamic_cast<ExtendedNode*>(node), id, value);
 }
 
-void detail::setProperty(Node* node, ExtendedNode* extended, std::string_view name, const std::string& value) {
+void detail::setProperty(Node* node, ExtendedNode* extended, std::string_view name,
+                         const std::string& value) {
     if (name == "template") {
         return;
     }
