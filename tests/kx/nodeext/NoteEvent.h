@@ -20,7 +20,6 @@ namespace sw::test {
 class NoteEvent : public EventBase {
 public:
     static IntrusivePtr<NoteEvent> create() { return makeAndInit<NoteEvent>(); }
-    bool init() { return true; }
 
     static std::vector<std::string>& notes() {
         static std::vector<std::string> written;
