@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IntrusivePtr.h"
+#include "NodeExt.h"
 #include "Observer.h"
 #include "Singlton.h"
 #include "common.h"
@@ -20,6 +21,9 @@ namespace sw {
 // The current language's texts by key. Rows come from "lang/languages.xml", overridden key
 // by key by "lang/languages_ext.xml"; "lang/lang.xml" gives the fallback code, a code to
 // force and aliases of codes. The row keyed "id" lists the language codes in column order.
+// Element names are not significant:
+//   <texts><row><k>id</k><s>en</s><s>de</s></row><row><k>play</k><s>Play</s><s>Spielen</s></row></texts>
+//   <lang default="en" force=""><alias at="de"/></lang>
 class Language : public Singlton<Language> {
 public:
     // Clears the tables, loads them and chooses the language; installs the loader's
@@ -67,13 +71,13 @@ private:
 // A label whose text is a localization key: it keeps the first text it was given (or the
 // one the loader gives it as written) and shows that text's translation again whenever the
 // language changes.
-class Text : public Label, public TextProperties {
+class Text : public Label, public NodeExt, public TextProperties {
 public:
     using Pointer = IntrusivePtr<Text>;
 
     static Pointer create(const std::string& font = "", const std::string& text = "", float width = 0,
                           TextHAlignment alignment = TextHAlignment::Left, const Point& offset = {});
-    using Label::init;
+    bool init() override;
     // The bitmap font (with `width` as the line width) when `font` names one that loads,
     // else the system font "Arial" at 27.
     bool init(const std::string& font, const std::string& text, float width, TextHAlignment alignment,

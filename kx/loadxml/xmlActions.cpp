@@ -21,6 +21,7 @@
 #include "platform/Random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ namespace {
 constexpr int kMaxActionNesting = 64;
 
 // The arguments of one action, cut at the commas outside brackets. A missing argument is a
-// content error and reads as the fallback its action gives (see buildAction).
+// content error and reads as the fallback its action gives (see builders()).
 class Arguments {
 public:
     Arguments(std::string_view name, std::vector<std::string> list, int nesting)
@@ -58,6 +59,12 @@ private:
 
 ActionPointer build(const std::string& text, int nesting);
 
+// Towards zero, kept within a range where int arithmetic cannot overflow.
+int truncated(float value) {
+    constexpr float kLimit = 1e9f;
+    return std::isnan(value) ? 0 : int(std::clamp(value, -kLimit, kLimit));
+}
+
 bool Arguments::present(std::size_t index) const {
     if (!SW_CONTENT_ERROR(index < _list.size())) {
         log("xmlLoader: action %.*s[] lacks argument %zu", int(_name.size()), _name.data(), index + 1);
@@ -75,10 +82,10 @@ int Arguments::integer(std::size_t index, int fallback) const {
     if (dots == std::string::npos) {
         return strToInt(text);
     }
-    const int l = int(strToFloat(text.substr(0, dots)));
-    const int r = int(strToFloat(text.substr(dots + 2)));
+    const int l = truncated(strToFloat(text.substr(0, dots)));
+    const int r = truncated(strToFloat(text.substr(dots + 2)));
     SW_CONTENT_ERROR(l <= r);
-    const int v = int(float(l) + random01() * float(r - l));
+    const int v = truncated(float(l + double(random01()) * (double(r) - l)));
     SW_CONTENT_ERROR(v >= l && v <= r);
     return v;
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace sw::xmlLoader {
@@ -232,6 +233,7 @@ void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& eleme
         loadChildren(node, element);
         return;
     }
+    // The pointers are named after the kinds, which the diagnostics quote.
     if (name == "items" || name == "children_nonscissor") {
         auto* scrollmenu = dynamic_cast<ScrollMenuProperties*>(node);
         if (!SW_CONTENT_ERROR(scrollmenu)) {
@@ -323,13 +325,12 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     if (!node) {
         return nullptr;
     }
+    // Callbacks named inside the description resolve against the node first.
+    std::optional<DirectoryScope> directory;
     if (auto* extended = dynamic_cast<ExtendedNode*>(node.ptr())) {
-        // Callbacks named inside the description resolve against the node first.
-        const DirectoryScope directory(extended);
-        apply(node, element, {});
-    } else {
-        apply(node, element, {});
+        directory.emplace(extended);
     }
+    apply(node, element, {});
     return node;
 }
 
