@@ -54,7 +54,7 @@ void ScrollMenu::setTouchEnabled(bool on) {
     if (!on || _touchListener) {
         return;
     }
-    // Registered once and kept: every handler checks the flag.
+    // Registered once and kept (the dispatcher owns it): every handler checks the flag.
     _touchListener = TouchListener::create();
     _touchListener->setSwallowing(true);
     _touchListener->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
@@ -139,6 +139,7 @@ kxMenuItem* ScrollMenu::getItemForTouch(const Touch* touch) const {
 }
 
 bool ScrollMenu::onTouchBegan(Touch* touch) {
+    const IntrusivePtr<ScrollMenu> keep(this);
     if (!_touchEnabled || !isVisibleUpTheTree(this)) {
         return false;
     }
@@ -154,6 +155,7 @@ bool ScrollMenu::onTouchBegan(Touch* touch) {
 }
 
 void ScrollMenu::onTouchMoved(Touch* touch) {
+    const IntrusivePtr<ScrollMenu> keep(this);
     if (!_touchEnabled) {
         return;
     }
@@ -179,6 +181,8 @@ void ScrollMenu::onTouchMoved(Touch* touch) {
 }
 
 void ScrollMenu::onTouchEnded(Touch* touch) {
+    // An item's callback may close the screen and drop the last reference to this menu.
+    const IntrusivePtr<ScrollMenu> keep(this);
     if (!_touchEnabled) {
         return;
     }

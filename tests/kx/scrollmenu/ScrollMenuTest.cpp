@@ -451,6 +451,18 @@ TEST_F(ScrollMenuTest, DerivedMenusHearTheDragWithHowFarTheContentMoved) {
     menu->removeFromParent();
 }
 
+TEST_F(ScrollMenuTest, ItemCallbackMayRemoveTheMenuItIsIn) {
+    ScrollMenu* menu = nullptr;
+    {
+        ScrollMenu::Pointer made = ScrollMenu::create();
+        runningScene()->addChild(made);
+        menu = made; // the scene holds the only reference now
+    }
+    menu->push("ui/cell.png", [menu](Ref*) { menu->removeFromParent(); })->setPosition(Point(500, 500));
+    tap(Point(500, 500));
+    EXPECT_EQ(runningScene()->getChildrenCount(), 1u);
+}
+
 TEST_F(ScrollMenuTest, RemovingAllItemsKeepsTheOffsetAndEmptiesTheContent) {
     makeStrip();
     _menu->scroll(-2, 0);
