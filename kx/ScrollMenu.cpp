@@ -51,7 +51,14 @@ bool ScrollMenu::init() {
 
 void ScrollMenu::setTouchEnabled(bool on) {
     _touchEnabled = on;
-    if (!on || _touchListener) {
+    if (!on) {
+        // The handlers ignore the rest of a touch in progress: let go of what it pressed, or
+        // the next touch would find an item still selected.
+        unselect(_selected);
+        _pressed = nullptr;
+        return;
+    }
+    if (_touchListener) {
         return;
     }
     // Registered once and kept (the dispatcher owns it): every handler checks the flag.

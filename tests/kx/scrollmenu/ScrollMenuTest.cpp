@@ -409,6 +409,19 @@ TEST_F(ScrollMenuTest, DisabledOrHiddenMenuClaimsNothing) {
     EXPECT_EQ(_activated, (Strings{"a"}));
 }
 
+TEST_F(ScrollMenuTest, DisablingDuringATouchLetsGoOfThePressedItem) {
+    addItems(2);
+    item("a")->setPosition(Point(50, 50));
+    item("b")->setPosition(Point(150, 50));
+    touchDown(Point(50, 50));
+    _menu->setEnabled(false);
+    EXPECT_FALSE(item("a")->isSelected());
+    touchUp(Point(50, 50));
+    _menu->setEnabled(true);
+    tap(Point(150, 50));
+    EXPECT_EQ(_activated, (Strings{"b"}));
+}
+
 TEST_F(ScrollMenuTest, CancelledTouchReleasesTheItemAndEndsTheDrag) {
     makeStrip();
     touchDown(Point(50, 50));
