@@ -171,6 +171,17 @@ TEST_F(CooldownTest, SelectedImageShowsWhileSelected) {
     EXPECT_EQ(cooldown->getImageNormal(), "ui/filled.png");
 }
 
+TEST_F(CooldownTest, MissingFilledAndSelectedImagesKeepTheNormalOne) {
+    MenuItemCooldown::Pointer cooldown =
+        MenuItemCooldown::create("ui/fill.png", "", "ui/normal.png", "", "ui/disabled.png", 0, {});
+    runningScene()->addChild(cooldown);
+    seconds(kFrame);
+    EXPECT_EQ(cooldown->getImageNormal(), "ui/normal.png");
+    cooldown->select();
+    EXPECT_EQ(cooldown->getImageNormal(), "ui/normal.png");
+    EXPECT_NE(cooldown->getNormalImage(), nullptr);
+}
+
 TEST_F(CooldownTest, DescriptionSetsImagesAndDurationThroughItsOwnHooks) {
     xmlLoader::macros::set("dir", "ui");
     const std::string path = write("item.xml", R"(
