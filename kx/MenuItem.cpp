@@ -1,7 +1,6 @@
 #include "MenuItem.h"
 
 #include "ImageManager.h"
-#include "Language.h"
 #include "actions/DelayTime.h"
 #include "actions/EaseActions.h"
 #include "actions/InstantActions.h"
