@@ -117,7 +117,7 @@ std::size_t checkInChild(const std::string& root, const std::string& language,
                          const std::vector<std::string>& languages, Collector& collector) {
     int fds[2];
     if (::pipe(fds) != 0) {
-        collector.add({root, "", "sw-check: no pipe for the check with language " + language, ""}, language);
+        collector.add({root, "", "sw-check: no pipe for the check with language " + language, {}}, language);
         return 0;
     }
     std::fflush(nullptr);
@@ -164,10 +164,12 @@ std::size_t checkInChild(const std::string& root, const std::string& language,
         }
     }
     if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-        const std::string how = WIFSIGNALED(status) ? "was stopped by signal " + std::to_string(WTERMSIG(status))
-                                                    : "failed";
-        collector.add({lastFile.empty() ? root : lastFile, "",
-                       "the check " + how + " while reading this file (see the lines above)", ""},
+        const std::string how =
+            WIFSIGNALED(status) ? "was stopped by signal " + std::to_string(WTERMSIG(status)) : "failed";
+        collector.add({lastFile.empty() ? root : lastFile,
+                       "",
+                       "the check " + how + " while reading this file (see the lines above)",
+                       {}},
                       language);
     }
     return documents;
@@ -201,8 +203,8 @@ int runCheckTool(const std::vector<std::string>& args) {
     }
 
     const std::vector<std::string> languages = packLanguages(root);
-    std::vector<std::string> selected = cl.has("language") ? std::vector<std::string>{cl.value("language")}
-                                                           : languages;
+    std::vector<std::string> selected =
+        cl.has("language") ? std::vector<std::string>{cl.value("language")} : languages;
     if (selected.empty()) {
         selected.emplace_back();
     }
@@ -223,14 +225,19 @@ int runCheckTool(const std::vector<std::string>& args) {
     const std::vector<Merged> problems = collector.sorted();
     for (const Merged& merged : problems) {
         std::string line = formatProblem(merged.problem);
+        // Loaders name files by their full paths; the root is the reader's own.
+        for (std::size_t at; (at = line.find(root)) != std::string::npos;) {
+            line.erase(at, root.size());
+        }
         if (merged.languages.size() < selected.size()) {
             const std::vector<std::string> codes(merged.languages.begin(), merged.languages.end());
             line += std::string(codes.size() == 1 ? " (language " : " (languages ") + joined(codes) + ")";
         }
         std::printf("%s\n", line.c_str());
     }
-    const std::string checked = std::to_string(documents) + " documents" +
-                                (selected.front().empty() ? std::string() : ", languages " + joined(selected));
+    const std::string checked =
+        std::to_string(documents) + " documents" +
+        (selected.front().empty() ? std::string() : ", languages " + joined(selected));
     if (problems.empty()) {
         std::fprintf(stderr, "sw-check: no problems (%s)\n", checked.c_str());
         return 0;

@@ -2,6 +2,8 @@
 
 #include "loadxml/Crypto.h"
 #include "platform/FileUtils.h"
+#include "sw-check/LogTap.h"
+#include "sw-check/Text.h"
 
 #include <pugixml.hpp>
 
@@ -14,10 +16,6 @@ namespace sw::check {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // Every file under `dir` with the extension, relative to `dir`, with '/' separators.
 std::vector<std::string> filesUnder(const fs::path& dir, const std::string& extension) {
@@ -80,6 +78,8 @@ std::string ContentRoot::relative(const std::string& path) const {
 std::string ContentRoot::fileOf(const std::string& documentPath) const {
     const std::string twin = containerPathFor(documentPath);
     if (!twin.empty() && exists(twin)) {
+        // A damaged twin is reported by the document checks.
+        const LogTap quiet;
         pugi::xml_document document;
         const std::string text = readFromFile(twin, documentPath).toString();
         if (!text.empty() && document.load_string(text.c_str())) {
@@ -90,6 +90,7 @@ std::string ContentRoot::fileOf(const std::string& documentPath) const {
 }
 
 std::shared_ptr<pugi::xml_document> ContentRoot::read(const std::string& documentPath) const {
+    const LogTap quiet;
     return loadDoc("", documentPath);
 }
 

@@ -36,7 +36,7 @@ public:
     // not found.
     std::string relative(const std::string& path) const;
     // The document through the game's reader: the twin first, then the plain file; an empty
-    // document when neither parses.
+    // document when neither parses. What the reader logs is left to the document checks.
     std::shared_ptr<pugi::xml_document> read(const std::string& documentPath) const;
 
 private:

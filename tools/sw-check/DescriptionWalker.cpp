@@ -27,11 +27,12 @@ constexpr int kMaxTemplateDepth = 32;
 
 const std::vector<std::string>& actionNames() {
     static const std::vector<std::string> names = {
-        "Sequence",   "Spawn",      "DelayTime",  "ScaleTo",     "ScaleBy",  "SkewTo",    "SkewBy",   "MoveTo",
-        "MoveBy",     "RotateTo",   "RotateBy",   "JumpTo",      "JumpBy",   "Blink",     "FadeTo",   "FadeIn",
-        "FadeOut",    "TintTo",     "TintBy",     "RepeatForever", "Repeat", "EaseIn",    "EaseOut",  "EaseInOut",
-        "BounceIn",   "BounceOut",  "BounceInOut", "BackIn",     "BackOut",  "BackInOut", "SineIn",   "SineOut",
-        "SineInOut",  "Animate",    "RemoveSelf", "Show",        "Hide",     "Enable",    "Disable"};
+        "Sequence", "Spawn",     "DelayTime", "ScaleTo",  "ScaleBy",   "SkewTo",        "SkewBy",
+        "MoveTo",   "MoveBy",    "RotateTo",  "RotateBy", "JumpTo",    "JumpBy",        "Blink",
+        "FadeTo",   "FadeIn",    "FadeOut",   "TintTo",   "TintBy",    "RepeatForever", "Repeat",
+        "EaseIn",   "EaseOut",   "EaseInOut", "BounceIn", "BounceOut", "BounceInOut",   "BackIn",
+        "BackOut",  "BackInOut", "SineIn",    "SineOut",  "SineInOut", "Animate",       "RemoveSelf",
+        "Show",     "Hide",      "Enable",    "Disable"};
     return names;
 }
 
@@ -81,7 +82,8 @@ std::vector<std::string> bracketArguments(const std::string& text, std::size_t o
 
 } // namespace
 
-bool declaredActions(const pugi::xml_node& element, std::vector<std::string>& names) {
+bool declaredActions(const ContentRoot& root, const pugi::xml_node& element,
+                     std::vector<std::string>& names) {
     pugi::xml_node current = element;
     std::vector<std::shared_ptr<pugi::xml_document>> documents;
     for (int depth = 0; current && depth < kMaxTemplateDepth; ++depth) {
@@ -96,7 +98,8 @@ bool declaredActions(const pugi::xml_node& element, std::vector<std::string>& na
         if (templatePath.empty()) {
             return true;
         }
-        documents.push_back(xmlLoader::getDoc(templatePath));
+        const LogTap quiet;
+        documents.push_back(root.read(templatePath));
         current = documents.back()->document_element();
     }
     return false;
@@ -107,9 +110,7 @@ DescriptionWalker::DescriptionWalker(const Session& session, const Resolver& res
     : _session(session), _resolver(resolver), _report(report), _file(std::move(file)), _role(role) {}
 
 void DescriptionWalker::walk(const pugi::xml_node& root) {
-    for (const pugi::xpath_node& link : root.select_nodes("//propertylinks/*")) {
-        _linkedProperties.insert(link.node().attribute("name").as_string());
-    }
+    collectLinks(root, 0);
     std::string type;
     if (_role && !_role->loadsInto.empty()) {
         type = _role->loadsInto;
@@ -125,6 +126,22 @@ void DescriptionWalker::walk(const pugi::xml_node& root) {
     node(root, type);
 }
 
+void DescriptionWalker::collectLinks(const pugi::xml_node& root, int depth) {
+    if (depth > kMaxTemplateDepth) {
+        return;
+    }
+    for (const pugi::xpath_node& link : root.select_nodes("//propertylinks/*")) {
+        _linkedProperties.insert(link.node().attribute("name").as_string());
+    }
+    // A template's links take the names of the nodes it builds.
+    for (const pugi::xpath_node& found : root.select_nodes("descendant-or-self::*[@template]")) {
+        const std::string path = xmlLoader::macros::parse(found.node().attribute("template").as_string());
+        const LogTap quiet;
+        const auto document = _session.root().read(path);
+        collectLinks(document->document_element(), depth + 1);
+    }
+}
+
 void DescriptionWalker::walkAction(const pugi::xml_node& root) {
     action(root, "value", root.attribute("value").as_string());
 }
@@ -135,8 +152,8 @@ void DescriptionWalker::problem(const pugi::xml_node& element, const std::string
                 subject);
 }
 
-DescriptionWalker::Value DescriptionWalker::expand(const pugi::xml_node& element, const std::string& attribute,
-                                                   const std::string& raw) {
+DescriptionWalker::Value DescriptionWalker::expand(const pugi::xml_node& element,
+                                                   const std::string& attribute, const std::string& raw) {
     Value value{true, {}};
     std::size_t at = 0;
     for (;;) {
@@ -149,8 +166,8 @@ DescriptionWalker::Value DescriptionWalker::expand(const pugi::xml_node& element
         if (!_session.macroDefined(name)) {
             value.checkable = false;
             if (!isCodeMacro(name)) {
-                problem(element, attribute, "macro " + quoted(name) + " is defined nowhere; it reads as " + quoted(name),
-                        name);
+                problem(element, attribute,
+                        "macro " + quoted(name) + " is defined nowhere; it reads as " + quoted(name), name);
             }
         }
         at = close + 2;
@@ -203,7 +220,8 @@ void DescriptionWalker::node(const pugi::xml_node& element, const std::string& t
         const std::string name = part.name();
         if (name == "children") {
             for (const pugi::xml_node& entry : part.children()) {
-                if (entry.type() == pugi::node_element && (type == "paralax" || std::string(entry.name()) == "node")) {
+                if (entry.type() == pugi::node_element &&
+                    (type == "paralax" || std::string(entry.name()) == "node")) {
                     child(entry);
                 }
             }
@@ -275,7 +293,8 @@ void DescriptionWalker::attributes(const pugi::xml_node& element, const std::str
     }
 }
 
-void DescriptionWalker::image(const pugi::xml_node& element, const std::string& attribute, const std::string& raw) {
+void DescriptionWalker::image(const pugi::xml_node& element, const std::string& attribute,
+                              const std::string& raw) {
     const Value name = expand(element, attribute, raw);
     if (name.checkable) {
         if (const std::string message = _resolver.image(name.text); !message.empty()) {
@@ -284,7 +303,8 @@ void DescriptionWalker::image(const pugi::xml_node& element, const std::string& 
     }
 }
 
-void DescriptionWalker::font(const pugi::xml_node& element, const std::string& attribute, const std::string& raw) {
+void DescriptionWalker::font(const pugi::xml_node& element, const std::string& attribute,
+                             const std::string& raw) {
     const Value path = expand(element, attribute, raw);
     if (path.checkable) {
         if (const std::string message = _resolver.font(path.text); !message.empty()) {
@@ -293,7 +313,8 @@ void DescriptionWalker::font(const pugi::xml_node& element, const std::string& a
     }
 }
 
-void DescriptionWalker::text(const pugi::xml_node& element, const std::string& attribute, const std::string& raw) {
+void DescriptionWalker::text(const pugi::xml_node& element, const std::string& attribute,
+                             const std::string& raw) {
     const Value key = expand(element, attribute, raw);
     if (!key.checkable || key.text.empty()) {
         return;
@@ -310,13 +331,16 @@ void DescriptionWalker::text(const pugi::xml_node& element, const std::string& a
             referencing = true;
             const std::string inner = key.text.substr(open + 1, close - open - 1);
             if (looksLikeKey(inner) && !packs.has(inner)) {
-                problem(element, attribute, "text refers to #" + inner + "#, which is no key of the language packs",
-                        inner);
+                problem(element, attribute,
+                        "text refers to #" + inner + "#, which is no key of the language packs", inner);
             }
             at = close + 1;
         }
         if (!referencing && looksLikeKey(key.text)) {
-            problem(element, attribute, "text key " + quoted(key.text) + " is in no language pack", key.text);
+            // The key itself is shown then, so what its font lacks for it follows from this.
+            const std::string font = xmlLoader::macros::parse(element.attribute("font").as_string());
+            _report.add(_file, attributePath(element, attribute),
+                        "text key " + quoted(key.text) + " is in no language pack", {key.text, font});
             return;
         }
     }
@@ -330,7 +354,8 @@ void DescriptionWalker::text(const pugi::xml_node& element, const std::string& a
     }
 }
 
-void DescriptionWalker::sound(const pugi::xml_node& element, const std::string& attribute, const std::string& raw) {
+void DescriptionWalker::sound(const pugi::xml_node& element, const std::string& attribute,
+                              const std::string& raw) {
     const Value path = expand(element, attribute, raw);
     if (path.checkable) {
         if (const std::string message = _resolver.sound(path.text); !message.empty()) {
@@ -363,7 +388,8 @@ void DescriptionWalker::callback(const pugi::xml_node& element, const std::strin
         }
     }
     if (!callbackKnown(text, known)) {
-        problem(element, attribute, "callback " + quoted(text) + " is resolved by no class that loads this file", text);
+        problem(element, attribute,
+                "callback " + quoted(text) + " is resolved by no class that loads this file", text);
         return;
     }
     const std::string pushLayer = "pushlayer:";
@@ -408,7 +434,8 @@ void DescriptionWalker::action(const pugi::xml_node& element, const std::string&
     }
     for (std::size_t at = value.text.find("Animate["); at != std::string::npos;
          at = value.text.find("Animate[", at + 1)) {
-        const std::vector<std::string> arguments = bracketArguments(value.text, at + std::string("Animate").size());
+        const std::vector<std::string> arguments =
+            bracketArguments(value.text, at + std::string("Animate").size());
         std::vector<std::string> frames;
         const LogTap quiet;
         if (arguments.size() < 2 || !xmlLoader::parseAnimateFrames(arguments[1], frames)) {
@@ -427,7 +454,7 @@ void DescriptionWalker::events(const pugi::xml_node& element, const pugi::xml_no
     // Nodes found by name or path keep actions the checker cannot see.
     const bool built = context.parent().type() == pugi::node_document || context.attribute("type") ||
                        context.attribute("template");
-    const bool complete = built && declaredActions(context, contextActions);
+    const bool complete = built && declaredActions(_session.root(), context, contextActions);
     for (const pugi::xml_node& list : element.children()) {
         if (list.type() != pugi::node_element) {
             continue;

@@ -10,6 +10,7 @@ class xml_node;
 
 namespace sw::check {
 
+class ContentRoot;
 struct DocumentRole;
 class Report;
 class Resolver;
@@ -38,6 +39,7 @@ private:
         std::string text;
     };
 
+    void collectLinks(const pugi::xml_node& root, int depth);
     void node(const pugi::xml_node& element, const std::string& type);
     void child(const pugi::xml_node& element);
     void attributes(const pugi::xml_node& element, const std::string& type);
@@ -73,6 +75,6 @@ private:
 
 // The names of the actions a node element declares, its templates' included; false when a
 // template cannot be read, so the list is not known to be complete.
-bool declaredActions(const pugi::xml_node& element, std::vector<std::string>& names);
+bool declaredActions(const ContentRoot& root, const pugi::xml_node& element, std::vector<std::string>& names);
 
 } // namespace sw::check

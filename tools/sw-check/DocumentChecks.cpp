@@ -63,7 +63,8 @@ bool checkReadable(const Session& session, Report& report, const std::string& do
     if (hasTwin) {
         const LogTap quiet;
         const std::string record = readFromFile(twin, documentPath).toString();
-        const std::string problem = record.empty() ? "holds no record " + quoted(documentPath) : parseError(record);
+        const std::string problem =
+            record.empty() ? "holds no record " + quoted(documentPath) : parseError(record);
         if (!problem.empty()) {
             report.add(root.relative(twin), "",
                        problem + (hasPlain ? "; the game reads " + documentPath + " instead" : std::string()),
@@ -75,7 +76,8 @@ bool checkReadable(const Session& session, Report& report, const std::string& do
             fromPlain.load_string(plainText.c_str());
             if (serialized(fromTwin) != serialized(fromPlain)) {
                 report.add(root.relative(twin), "",
-                           "differs from " + root.relative(documentPath) + "; the game reads this twin", documentPath);
+                           "differs from " + root.relative(documentPath) + "; the game reads this twin",
+                           documentPath);
             }
         }
     }

@@ -116,6 +116,7 @@ std::vector<DocumentRole> makeRoles() {
     loading.usage = "the level-loading screen";
     loading.ownElements = {"resources"};
     loading.params = {{"advice*", ParamKind::TextKey}, {"character*", ParamKind::ChildNode}};
+    loading.codeNodes = {{"progress", "node"}, {"progress/bar", "progresstimer"}};
     loading.required = true;
     roles.push_back(loading);
 
@@ -135,8 +136,9 @@ std::vector<DocumentRole> makeRoles() {
     // where their names are checked. Screens of those parts add their roles above this.
     for (const char* pattern :
          {"ini/my_mytowers.xml", "ini/my_mylevels.xml", "ini/my_myrealgold.xml", "ini/my_mydatabase.xml",
-          "ini/my_mygameparams.xml", "ini/my_mygearparams.xml", "ini/my_myachievements.xml", "ini/my_mychest.xml",
-          "ini/maps/*.xml", "ini/units/**", "ini/tutorial/my_mytutorials.xml", "ini/quests/my_mytree.xml"}) {
+          "ini/my_mygameparams.xml", "ini/my_mygearparams.xml", "ini/my_myachievements.xml",
+          "ini/my_mychest.xml", "ini/maps/*.xml", "ini/units/**", "ini/tutorial/my_mytutorials.xml",
+          "ini/quests/my_mytree.xml"}) {
         roles.push_back(data(pattern));
     }
     return roles;
@@ -214,6 +216,12 @@ const std::vector<std::pair<std::string, std::string>>& requiredGlyphs() {
     return glyphs;
 }
 
+const std::vector<std::pair<std::string, std::string>>& codeAtlases() {
+    // The title screen registers its own sheet before it reads its description.
+    static const std::vector<std::pair<std::string, std::string>> atlases = {{"images/title.plist", "title"}};
+    return atlases;
+}
+
 const std::vector<std::pair<std::string, std::string>>& requiredFrames() {
     // The battle's code names frames of "images", "splash", "tesla_lighting" and "gameother";
     // they join this list with the battle's screens.
@@ -222,9 +230,10 @@ const std::vector<std::pair<std::string, std::string>>& requiredFrames() {
 }
 
 const std::vector<std::string>& requiredSoundMacros() {
-    static const std::vector<std::string> names = {
-        "music_map",  "music_battle1",     "music_battle2", "sound_button",     "wave_start", "finish_level_win",
-        "finish_level_fail", "select_place", "sell_gear",   "inventory_action", "buy_gear"};
+    static const std::vector<std::string> names = {"music_map",         "music_battle1", "music_battle2",
+                                                   "sound_button",      "wave_start",    "finish_level_win",
+                                                   "finish_level_fail", "select_place",  "sell_gear",
+                                                   "inventory_action",  "buy_gear"};
     return names;
 }
 
@@ -254,13 +263,13 @@ const std::vector<std::string>& runtimeMacros() {
         // Confirmation dialogs and the map's action path.
         "dontask_visible", "predelay", "cost", "count", "capacity", "add", "gearname", "gearlevel",
         // Battle screens.
-        "scores", "position", "gear*", "level*", "gearvisible*", "money_count", "money_type", "awardtype_scores",
-        "awardtype_gear", "gear_name", "gear_level", "*_enabled", "*_radiusforcreate",
+        "scores", "position", "gear*", "level*", "gearvisible*", "money_count", "money_type",
+        "awardtype_scores", "awardtype_gear", "gear_name", "gear_level", "*_enabled", "*_radiusforcreate",
         // Level map, inventory, quests.
         "flag_position", "star_visible*", "fuel_for_level", "ratemebutton_visible", "image", "count_visibled",
         "bg_opacity", "time", "timevisibled", "award_enabled", "award_icon*", "award_text*", "award_visible*",
-        "award_visibled", "awardlock_visibled", "progress1", "progress2", "showprogress", "caption", "description",
-        "character"};
+        "award_visibled", "awardlock_visibled", "progress1", "progress2", "showprogress", "caption",
+        "description", "character"};
     return names;
 }
 
@@ -310,13 +319,20 @@ const std::vector<std::string>& namedAttributes() {
 }
 
 const std::vector<GameType>& gameTypes() {
-    // Until the checker can call the game's own registration, these stand in for the game's
-    // classes: nodes load like their framework base, events take any parameter.
+    // Until the game's registration books a class of its own, these stand in for it: nodes
+    // load like their framework base, events take any parameter.
     static const std::vector<GameType> types = {
-        {"inventorylayer", "layerext"}, {"gearlist", "nodeext"}, {"unitlist", "nodeext"},
-        {"unitdetails", "nodeext"},     {"menuitemcooldown", "menuitem"},
-        {"createunit", ""},             {"createwildfire", ""},   {"areadamage", ""},
-        {"wavegenerator", ""},          {"playerdamage", ""},     {"killtarget", ""},
+        {"inventorylayer", "layerext"},
+        {"gearlist", "nodeext"},
+        {"unitlist", "nodeext"},
+        {"unitdetails", "nodeext"},
+        {"menuitemcooldown", "menuitem"},
+        {"createunit", ""},
+        {"createwildfire", ""},
+        {"areadamage", ""},
+        {"wavegenerator", ""},
+        {"playerdamage", ""},
+        {"killtarget", ""},
     };
     return types;
 }

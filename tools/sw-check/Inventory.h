@@ -45,6 +45,9 @@ struct DocumentRole {
     std::vector<ParamRule> params;
     // Node paths the code looks up in what it loaded.
     std::vector<std::string> requiredNodes;
+    // Nodes the code makes before it loads the document, so the document may configure
+    // them by name: (path, framework type).
+    std::vector<std::pair<std::string, std::string>> codeNodes;
     // What the code reads it as, for messages.
     std::string usage;
     // The code always reads it; `alternative` (a language variant) may stand in for it.
@@ -68,6 +71,8 @@ struct NamedFile {
 const std::vector<NamedFile>& requiredFiles();
 // Glyphs the code's texts put into a font: (font, characters).
 const std::vector<std::pair<std::string, std::string>>& requiredGlyphs();
+// Sheets the code registers itself before the title's own: (plist, atlas).
+const std::vector<std::pair<std::string, std::string>>& codeAtlases();
 // Frames the code names in an atlas: (atlas, frame).
 const std::vector<std::pair<std::string, std::string>>& requiredFrames();
 

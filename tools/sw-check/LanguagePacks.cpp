@@ -2,6 +2,7 @@
 
 #include "sw-check/ContentRoot.h"
 #include "sw-check/ElementPath.h"
+#include "sw-check/Text.h"
 
 #include <pugixml.hpp>
 
@@ -33,10 +34,6 @@ pugi::xml_node nextElement(const pugi::xml_node& node) {
         }
     }
     return {};
-}
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
 }
 
 // The text with every "##name##" span cut out, and the names found.
@@ -79,14 +76,15 @@ void LanguagePacks::readPack(const std::string& path, bool required) {
     const std::string file = _root.relative(path);
     if (!_root.exists(path)) {
         if (required) {
-            _readProblems.push_back({path, "", "missing: the language service reads it at start-up", path});
+            _readProblems.push_back({path, "", "missing: the language service reads it at start-up", {path}});
         }
         return;
     }
     auto document = _root.read(path);
     const pugi::xml_node table = firstElement(*document);
     if (!table) {
-        _readProblems.push_back({file, "", "holds no table of rows (missing root element or not well-formed)", path});
+        _readProblems.push_back(
+            {file, "", "holds no table of rows (missing root element or not well-formed)", {path}});
         return;
     }
     std::set<std::string> seen;
@@ -94,12 +92,15 @@ void LanguagePacks::readPack(const std::string& path, bool required) {
         const pugi::xml_node keyElement = firstElement(row);
         const std::string key = keyElement ? keyElement.text().get() : "";
         if (key.empty()) {
-            _readProblems.push_back({file, elementPath(row), "row without a key (its first element's text)", ""});
+            _readProblems.push_back(
+                {file, elementPath(row), "row without a key (its first element's text)", {}});
             continue;
         }
         if (!seen.insert(key).second) {
-            _readProblems.push_back(
-                {file, elementPath(row), "key " + quoted(key) + " is given twice; the later row wins", key});
+            _readProblems.push_back({file,
+                                     elementPath(row),
+                                     "key " + quoted(key) + " is given twice; the later row wins",
+                                     {key}});
         }
         Row entry{file, elementPath(row), {}};
         for (pugi::xml_node text = nextElement(keyElement); text; text = nextElement(text)) {
@@ -111,14 +112,16 @@ void LanguagePacks::readPack(const std::string& path, bool required) {
 
 void LanguagePacks::readSettings() {
     if (!_root.exists(kSettings)) {
-        _readProblems.push_back({kSettings, "", "missing: the language service reads its default there", kSettings});
+        _readProblems.push_back(
+            {kSettings, "", "missing: the language service reads its default there", {kSettings}});
         return;
     }
     const std::string file = _root.relative(kSettings);
     auto document = _root.read(kSettings);
     const pugi::xml_node settings = firstElement(*document);
     if (!settings) {
-        _readProblems.push_back({file, "", "holds no settings element (missing root element or not well-formed)", ""});
+        _readProblems.push_back(
+            {file, "", "holds no settings element (missing root element or not well-formed)", {}});
         return;
     }
     const std::string where = elementPath(settings);
@@ -129,7 +132,8 @@ void LanguagePacks::readSettings() {
     for (pugi::xml_node alias = firstElement(settings); alias; alias = nextElement(alias)) {
         const pugi::xml_attribute code = alias.first_attribute();
         if (!code) {
-            _readProblems.push_back({file, elementPath(alias), "alias without an attribute (code=\"used code\")", ""});
+            _readProblems.push_back(
+                {file, elementPath(alias), "alias without an attribute (code=\"used code\")", {}});
             continue;
         }
         _settingsCodes.push_back({file, attributePath(alias, code.name()), code.value()});
@@ -153,7 +157,8 @@ void LanguagePacks::check(Report& report, const std::function<bool(const std::st
     const auto ids = _rows.find("id");
     if (ids == _rows.end()) {
         if (_root.exists(kPack)) {
-            report.add(_root.relative(kPack), "", "has no \"id\" row naming the language codes; texts show their keys");
+            report.add(_root.relative(kPack), "",
+                       "has no \"id\" row naming the language codes; texts show their keys");
         }
         return;
     }
@@ -169,7 +174,8 @@ void LanguagePacks::check(Report& report, const std::function<bool(const std::st
     }
     for (const CodeMention& mention : _settingsCodes) {
         if (!distinct.count(mention.code)) {
-            report.add(mention.file, mention.where, "language code " + quoted(mention.code) + " is not in the \"id\" row");
+            report.add(mention.file, mention.where,
+                       "language code " + quoted(mention.code) + " is not in the \"id\" row");
         }
     }
     for (const auto& [key, row] : _rows) {
@@ -178,7 +184,8 @@ void LanguagePacks::check(Report& report, const std::function<bool(const std::st
         }
         for (std::size_t i = 0; i < _codes.size(); ++i) {
             if (i >= row.texts.size() || row.texts[i].empty()) {
-                report.add(row.file, row.where, "key " + quoted(key) + " has no text for language " + quoted(_codes[i]));
+                report.add(row.file, row.where,
+                           "key " + quoted(key) + " has no text for language " + quoted(_codes[i]));
             }
         }
         if (row.texts.size() > _codes.size()) {
@@ -197,8 +204,8 @@ void LanguagePacks::checkReferences(Report& report, const std::string& key, cons
         for (const std::string& macro : macros) {
             if (!macroKnown(macro)) {
                 report.add(row.file, row.where,
-                           "text of " + quoted(key) + " for " + quoted(_codes[i]) + " uses macro " + quoted(macro) +
-                               ", which nothing defines",
+                           "text of " + quoted(key) + " for " + quoted(_codes[i]) + " uses macro " +
+                               quoted(macro) + ", which nothing defines",
                            macro);
             }
         }

@@ -1,6 +1,7 @@
 #include "sw-check/LoaderPass.h"
 
 #include "NodeUtils.h"
+#include "ObjectFactory.h"
 #include "ParamCollection.h"
 #include "base/AutoreleasePool.h"
 #include "loadxml/xmlLoader.h"
@@ -24,6 +25,35 @@ namespace {
 // for; the static pass tells the names a class reads from the ones nothing reads.
 bool isPropertyNameLine(const std::string& message) {
     return message.rfind("property with name[", 0) == 0 && message.find("not dispathed") != std::string::npos;
+}
+
+// The factory's line for the empty type name follows the loader's own line about the
+// element without a type.
+bool isEmptyTypeLine(const std::string& message) {
+    return message.rfind("Factory say: type [] ", 0) == 0;
+}
+
+// "/panel/children/node[name=frame]/@template" -> "/panel/children/node", as the loader
+// writes element paths.
+std::string plainPath(const std::string& where) {
+    std::string out;
+    int depth = 0;
+    for (char c : where.substr(0, where.find("/@"))) {
+        if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            --depth;
+        } else if (depth == 0) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A failed content check the loader logged without a line of its own to explain it. When
+// something else was reported for the document, that is the explanation.
+bool isBareCheck(const std::string& message) {
+    return message.rfind(kFailedCheck, 0) == 0;
 }
 
 // The element path a loader line names ("... path=[/layer/children/node]"), if any.
@@ -114,28 +144,41 @@ void LoaderPass::load(const Document& document, const std::vector<std::string>& 
             ParamCollection pairs;
             xmlLoader::load(&pairs, document.path);
         } else {
-            loadDescription(document, messages);
+            loadDescription(document);
         }
-        const std::vector<std::string> logged = tap.messages();
-        messages.insert(messages.begin(), logged.begin(), logged.end());
+        messages = tap.messages();
     }
     AutoreleasePool::instance().drain();
     _messages[document.file] = messages;
+    const bool explained = std::any_of(messages.begin(), messages.end(),
+                                       [](const std::string& message) {
+                                           return !isBareCheck(message) && !isPropertyNameLine(message);
+                                       }) ||
+                           _report.mentionsFiles(related);
+    // Elements the static pass reported already: what the loader logs about them follows.
+    std::set<std::string> reportedElements;
+    for (const Problem& problem : _report.problems()) {
+        if (problem.file == document.file && !problem.where.empty()) {
+            reportedElements.insert(plainPath(problem.where));
+        }
+    }
     for (const std::string& message : messages) {
-        if (isPropertyNameLine(message) || _report.mentionsSubject(message, related)) {
+        if (isPropertyNameLine(message) || isEmptyTypeLine(message) || (explained && isBareCheck(message)) ||
+            _report.mentionsSubject(message, related) || reportedElements.count(pathIn(message))) {
             continue;
         }
-        const bool fromTemplate = std::any_of(related.begin() + 1, related.end(), [&](const std::string& file) {
-            const auto& earlier = _messages[file];
-            return std::find(earlier.begin(), earlier.end(), message) != earlier.end();
-        });
+        const bool fromTemplate =
+            std::any_of(related.begin() + 1, related.end(), [&](const std::string& file) {
+                const auto& earlier = _messages[file];
+                return std::find(earlier.begin(), earlier.end(), message) != earlier.end();
+            });
         if (!fromTemplate) {
-            _report.add(document.file, pathIn(message), message);
+            _report.add(document.file, pathIn(message), "loader: " + message);
         }
     }
 }
 
-void LoaderPass::loadDescription(const Document& document, std::vector<std::string>& messages) {
+void LoaderPass::loadDescription(const Document& document) {
     const pugi::xml_node root = xmlLoader::getDoc(document.path)->document_element();
     if (!root) {
         return;
@@ -163,10 +206,20 @@ void LoaderPass::loadDescription(const Document& document, std::vector<std::stri
         node = plain;
         extended = plain.ptr();
     }
+    for (const auto& [path, type] : role->codeNodes) {
+        const std::size_t slash = path.rfind('/');
+        Node* parent = slash == std::string::npos ? node.ptr() : getNodeByPath(node, path.substr(0, slash));
+        IntrusivePtr<Node> made = Singlton<Factory>::shared().build<Node>(type);
+        if (parent && made) {
+            made->setName(slash == std::string::npos ? path : path.substr(slash + 1));
+            parent->addChild(made);
+        }
+    }
     extended->load(document.path);
     for (const std::string& path : role->requiredNodes) {
         if (!getNodeByPath(node, path)) {
-            messages.push_back("node " + quoted(path) + ", which the code looks up, is missing");
+            _report.add(document.file, "", "node " + quoted(path) + ", which the code looks up, is missing",
+                        path);
         }
     }
     for (const ParamRule& rule : role->params) {
@@ -177,7 +230,8 @@ void LoaderPass::loadDescription(const Document& document, std::vector<std::stri
             if (rule.matches(name) && !node->getChildByName(value)) {
                 const pugi::xml_node entry = root.child("paramcollection").child(name.c_str());
                 _report.add(document.file, entry ? elementPath(entry) : std::string(),
-                            "parameter " + quoted(name) + " names child " + quoted(value) + ", which is not there",
+                            "parameter " + quoted(name) + " names child " + quoted(value) +
+                                ", which is not there",
                             value);
             }
         }

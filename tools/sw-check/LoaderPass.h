@@ -30,11 +30,12 @@ public:
     LoaderPass(const Session& session, Report& report) : _session(session), _report(report) {}
 
     // `progress` hears each document before it is loaded.
-    void run(const std::vector<Document>& documents, const std::function<void(const std::string& file)>& progress);
+    void run(const std::vector<Document>& documents,
+             const std::function<void(const std::string& file)>& progress);
 
 private:
     void load(const Document& document, const std::vector<std::string>& related);
-    void loadDescription(const Document& document, std::vector<std::string>& messages);
+    void loadDescription(const Document& document);
     // The files of the document and of every description it reaches through templates.
     std::vector<std::string> related(const Document& document) const;
 

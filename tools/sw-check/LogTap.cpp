@@ -7,6 +7,8 @@
 
 namespace sw::check {
 
+const char* const kFailedCheck = "a loader check failed: ";
+
 namespace {
 
 std::vector<LogTap*> taps;
@@ -36,13 +38,13 @@ bool startsWith(const std::string& text, const char* prefix) {
 std::string failedCheck(const std::string& location) {
     const std::size_t colon = location.find(": ");
     if (colon == std::string::npos) {
-        return "a loader check failed: " + location;
+        return kFailedCheck + location;
     }
     std::string where = location.substr(0, colon);
     if (const std::size_t slash = where.rfind('/'); slash != std::string::npos) {
         where.erase(0, slash + 1);
     }
-    return "a loader check failed: " + location.substr(colon + 2) + " (" + where + ")";
+    return kFailedCheck + location.substr(colon + 2) + " (" + where + ")";
 }
 
 } // namespace

@@ -7,6 +7,9 @@ namespace sw::check {
 
 // Collects every line logged while it lives, so a loader's diagnostics can be reported as
 // problems of the file being loaded. Taps nest: the innermost one gets the lines.
+// How messages() words a failed content check that nothing explains.
+extern const char* const kFailedCheck;
+
 class LogTap {
 public:
     LogTap();

@@ -8,7 +8,8 @@ namespace sw::check {
 namespace {
 
 std::string flatten(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return text;
 }
 
@@ -25,13 +26,31 @@ void Report::add(Problem problem) {
 
 void Report::add(const std::string& file, const std::string& where, const std::string& message,
                  const std::string& subject) {
-    add(Problem{file, where, message, subject});
+    add(file, where, message,
+        subject.empty() ? std::vector<std::string>() : std::vector<std::string>{subject});
+}
+
+void Report::add(const std::string& file, const std::string& where, const std::string& message,
+                 std::vector<std::string> subjects) {
+    add(Problem{file, where, message, std::move(subjects)});
 }
 
 bool Report::mentionsSubject(const std::string& text, const std::vector<std::string>& files) const {
     return std::any_of(_problems.begin(), _problems.end(), [&](const Problem& p) {
         const bool inFiles = files.empty() || std::find(files.begin(), files.end(), p.file) != files.end();
-        return inFiles && !p.subject.empty() && text.find(p.subject) != std::string::npos;
+        if (!inFiles) {
+            return false;
+        }
+        return p.message.find(text) != std::string::npos ||
+               std::any_of(p.subjects.begin(), p.subjects.end(), [&](const std::string& subject) {
+                   return !subject.empty() && text.find(subject) != std::string::npos;
+               });
+    });
+}
+
+bool Report::mentionsFiles(const std::vector<std::string>& files) const {
+    return std::any_of(_problems.begin(), _problems.end(), [&](const Problem& p) {
+        return std::find(files.begin(), files.end(), p.file) != files.end();
     });
 }
 
@@ -44,8 +63,8 @@ std::string formatProblem(const Problem& problem) {
 }
 
 void writeProblem(std::ostream& out, const Problem& problem) {
-    out << flatten(problem.file) << '\t' << flatten(problem.where) << '\t' << flatten(problem.message) << '\t'
-        << flatten(problem.subject) << '\n';
+    out << flatten(problem.file) << '\t' << flatten(problem.where) << '\t' << flatten(problem.message)
+        << '\n';
 }
 
 bool readProblem(const std::string& line, Problem& problem) {
@@ -57,10 +76,10 @@ bool readProblem(const std::string& line, Problem& problem) {
             fields.back() += c;
         }
     }
-    if (fields.size() != 4) {
+    if (fields.size() != 3) {
         return false;
     }
-    problem = Problem{fields[0], fields[1], fields[2], fields[3]};
+    problem = Problem{fields[0], fields[1], fields[2], {}};
     return true;
 }
 

@@ -7,16 +7,13 @@
 #include "sw-check/Report.h"
 #include "sw-check/Resolver.h"
 #include "sw-check/Session.h"
+#include "sw-check/Text.h"
 
 #include <pugixml.hpp>
 
 namespace sw::check {
 
 namespace {
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 std::string withLanguage(std::string pattern, const std::string& language) {
     const std::string token = "{lang}";
@@ -74,7 +71,8 @@ void checkRequired(const Session& session, const Resolver& resolver, Report& rep
     const std::string packFile = session.root().relative("lang/languages.xml");
     for (const std::string& key : requiredTextKeys()) {
         if (!session.packs().has(key)) {
-            report.add(packFile, "", "key " + quoted(key) + ", which the code asks for, is in no language pack", key);
+            report.add(packFile, "",
+                       "key " + quoted(key) + ", which the code asks for, is in no language pack", key);
         }
     }
     if (session.root().fileOf(kSoundsFile).empty()) {
@@ -83,7 +81,8 @@ void checkRequired(const Session& session, const Resolver& resolver, Report& rep
     const std::string soundsFile = session.root().fileOf(kSoundsFile);
     for (const std::string& macro : requiredSoundMacros()) {
         if (!session.macroDefined(macro)) {
-            report.add(soundsFile, "", "macro " + quoted(macro) + ", which the code plays, is not defined", macro);
+            report.add(soundsFile, "", "macro " + quoted(macro) + ", which the code plays, is not defined",
+                       macro);
         }
     }
 }
@@ -112,7 +111,8 @@ void checkSoundMacros(const Session& session, const Resolver& resolver, Report& 
             }
         }
         if (sound.empty()) {
-            report.add(file, attributePath(entry, "value"), "macro " + quoted(name) + " names no sound", name);
+            report.add(file, attributePath(entry, "value"), "macro " + quoted(name) + " names no sound",
+                       name);
         } else if (const std::string message = resolver.sound(sound); !message.empty()) {
             report.add(file, attributePath(entry, "value"), message, sound);
         }

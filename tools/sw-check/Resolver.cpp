@@ -1,11 +1,11 @@
 #include "sw-check/Resolver.h"
 
+#include "common/Utf8.h"
 #include "loadxml/Crypto.h"
 #include "loadxml/xmlHooks.h"
 #include "media/BitmapFont.h"
 #include "media/BitmapFontCache.h"
 #include "media/TextureCache.h"
-#include "common/Utf8.h"
 #include "media/Utf8.h"
 #include "sw-check/ContentRoot.h"
 #include "sw-check/LogTap.h"
@@ -36,11 +36,8 @@ std::string describeCharacter(char32_t c) {
 
 } // namespace
 
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
-void Resolver::setAtlases(std::vector<AtlasEntry> title, std::vector<AtlasEntry> loading, std::string titleFile) {
+void Resolver::setAtlases(std::vector<AtlasEntry> title, std::vector<AtlasEntry> loading,
+                          std::string titleFile) {
     _title = std::move(title);
     _loading = std::move(loading);
     _titleFile = std::move(titleFile);
@@ -75,8 +72,9 @@ std::string Resolver::image(const std::string& name) const {
         return "frame " + quoted(frame) + " is not in atlas " + quoted(atlas) + " (" + entry->plist + ")";
     }
     if (const AtlasEntry* entry = find(_loading, atlas)) {
-        return "atlas " + quoted(atlas) + " is registered by the level-loading screen only (" + entry->listedIn +
-               "); frames are looked up in the title's atlases, so " + quoted(name) + " is not found";
+        return "atlas " + quoted(atlas) + " is registered by the level-loading screen only (" +
+               entry->listedIn + "); frames are looked up in the title's atlases, so " + quoted(name) +
+               " is not found";
     }
     const std::string where = _titleFile.empty() ? std::string("the title screen") : _titleFile;
     return "image " + quoted(name) + ": atlas " + quoted(atlas) + " is not registered by " + where;

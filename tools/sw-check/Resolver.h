@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sw-check/Text.h"
+
 #include <string>
 #include <vector>
 
@@ -45,7 +47,5 @@ private:
     std::vector<AtlasEntry> _loading;
     std::string _titleFile;
 };
-
-std::string quoted(const std::string& text);
 
 } // namespace sw::check

@@ -19,13 +19,21 @@ class ScreenResources {
 public:
     ScreenResources(const Session& session, const Resolver& resolver, Report& report);
 
-    // Registers the title's atlases with the image manager, so frame names resolve against
-    // them from here on, as they do in the game.
+    // Registers the title's atlases with the image manager (the one its code registers first,
+    // then those of its description and its templates), so frame names resolve against them
+    // from here on, as they do in the game.
     std::vector<AtlasEntry> registerTitle(const std::string& documentPath);
     std::vector<AtlasEntry> checkLoading(const std::string& documentPath, NameUses& uses);
 
 private:
-    std::vector<AtlasEntry> read(const std::string& documentPath, bool title, NameUses* uses);
+    struct Sheet {
+        std::string plist;
+        std::string name;
+        std::string file;  // that lists it
+        std::string where; // in that file
+    };
+    void read(const std::string& documentPath, std::vector<AtlasEntry>& atlases, bool title, NameUses* uses);
+    void addSheet(const Sheet& sheet, std::vector<AtlasEntry>& atlases, bool registerIt, bool unique);
 
     const Session& _session;
     const Resolver& _resolver;

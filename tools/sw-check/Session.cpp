@@ -1,8 +1,6 @@
 #include "sw-check/Session.h"
 
 #include "ImageManager.h"
-#include "media/SpriteFrame.h"
-#include "media/Texture.h"
 #include "Language.h"
 #include "ParamCollection.h"
 #include "base/AutoreleasePool.h"
@@ -10,9 +8,12 @@
 #include "core/Director.h"
 #include "loadxml/xmlLoader.h"
 #include "media/BitmapFontCache.h"
+#include "media/SpriteFrame.h"
+#include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "platform/DeviceLanguage.h"
 #include "platform/FileUtils.h"
+#include "registration.h"
 #include "sw-check/Inventory.h"
 #include "sw-check/LogTap.h"
 #include "sw-check/Report.h"
@@ -79,6 +80,7 @@ Session::Session(const std::string& root, const std::string& language, std::vect
     for (const auto& [name, value] : startupMacros()) {
         xmlLoader::macros::set(name, value);
     }
+    registration();
     bookGameTypes();
 }
 

@@ -15,7 +15,8 @@ enum class TypeKind {
 // What the object factory builds for a type name; asked once per name, without logging.
 TypeKind typeKind(const std::string& name);
 
-// Books a stand-in for every game type the factory does not know yet (see gameTypes()).
+// Books a stand-in for every game type the factory does not know even after the game's
+// registration (see gameTypes()).
 void bookGameTypes();
 
 } // namespace sw::check
