@@ -1,6 +1,7 @@
 #include "sw-check/DescriptionWalker.h"
 
 #include "Language.h"
+#include "common.h"
 #include "loadxml/AnimateFrames.h"
 #include "loadxml/xmlLoader.h"
 #include "loadxml/xmlProperties.h"
@@ -288,29 +289,42 @@ void DescriptionWalker::attributes(const pugi::xml_node& element, const std::str
         } else if (name == "animation" || name == "action") {
             action(element, name, raw);
         } else if (name == "resource") {
-            document(element, name, raw, "particle description");
+            resolve(element, name, raw, [this](const std::string& path) {
+                return _session.root().exists(path) ? std::string() : quoted(path) + " not found";
+            }, "particle description ");
+        }
+    }
+}
+
+void DescriptionWalker::resolve(const pugi::xml_node& element, const std::string& attribute,
+                                const std::string& raw, const Check& check, const std::string& prefix) {
+    const Value value = expand(element, attribute, raw);
+    if (value.checkable && !value.text.empty()) {
+        if (const std::string message = check(value.text); !message.empty()) {
+            problem(element, attribute, prefix + message, value.text);
         }
     }
 }
 
 void DescriptionWalker::image(const pugi::xml_node& element, const std::string& attribute,
                               const std::string& raw) {
-    const Value name = expand(element, attribute, raw);
-    if (name.checkable) {
-        if (const std::string message = _resolver.image(name.text); !message.empty()) {
-            problem(element, attribute, message, name.text);
-        }
-    }
+    resolve(element, attribute, raw, [this](const std::string& name) { return _resolver.image(name); });
 }
 
 void DescriptionWalker::font(const pugi::xml_node& element, const std::string& attribute,
                              const std::string& raw) {
-    const Value path = expand(element, attribute, raw);
-    if (path.checkable) {
-        if (const std::string message = _resolver.font(path.text); !message.empty()) {
-            problem(element, attribute, message, path.text);
-        }
-    }
+    resolve(element, attribute, raw, [this](const std::string& path) { return _resolver.font(path); });
+}
+
+void DescriptionWalker::sound(const pugi::xml_node& element, const std::string& attribute,
+                              const std::string& raw) {
+    resolve(element, attribute, raw, [this](const std::string& path) { return _resolver.sound(path); });
+}
+
+void DescriptionWalker::document(const pugi::xml_node& element, const std::string& attribute,
+                                 const std::string& raw, const std::string& what) {
+    resolve(element, attribute, raw, [this](const std::string& path) { return _resolver.document(path); },
+            what + " ");
 }
 
 void DescriptionWalker::text(const pugi::xml_node& element, const std::string& attribute,
@@ -350,26 +364,6 @@ void DescriptionWalker::text(const pugi::xml_node& element, const std::string& a
         const std::string shown = xmlLoader::macros::parse(Singlton<Language>::shared().string(key.text, 10));
         if (const std::string message = _resolver.missingGlyphs(fontPath.text, shown); !message.empty()) {
             problem(element, attribute, message + " in " + quoted(shown), fontPath.text);
-        }
-    }
-}
-
-void DescriptionWalker::sound(const pugi::xml_node& element, const std::string& attribute,
-                              const std::string& raw) {
-    const Value path = expand(element, attribute, raw);
-    if (path.checkable) {
-        if (const std::string message = _resolver.sound(path.text); !message.empty()) {
-            problem(element, attribute, message, path.text);
-        }
-    }
-}
-
-void DescriptionWalker::document(const pugi::xml_node& element, const std::string& attribute,
-                                 const std::string& raw, const std::string& what) {
-    const Value path = expand(element, attribute, raw);
-    if (path.checkable && !path.text.empty()) {
-        if (!_session.root().exists(path.text)) {
-            problem(element, attribute, what + " " + quoted(path.text) + " not found", path.text);
         }
     }
 }
@@ -454,20 +448,20 @@ void DescriptionWalker::events(const pugi::xml_node& element, const pugi::xml_no
     // Nodes found by name or path keep actions the checker cannot see.
     const bool built = context.parent().type() == pugi::node_document || context.attribute("type") ||
                        context.attribute("template");
-    const bool complete = built && declaredActions(_session.root(), context, contextActions);
+    const bool known = built && declaredActions(_session.root(), context, contextActions);
     for (const pugi::xml_node& list : element.children()) {
         if (list.type() != pugi::node_element) {
             continue;
         }
         for (const pugi::xml_node& entry : list.children()) {
             if (entry.type() == pugi::node_element) {
-                event(entry, complete ? contextActions : std::vector<std::string>{"*"});
+                event(entry, known ? &contextActions : nullptr);
             }
         }
     }
 }
 
-void DescriptionWalker::event(const pugi::xml_node& element, const std::vector<std::string>& contextActions) {
+void DescriptionWalker::event(const pugi::xml_node& element, const std::vector<std::string>* contextActions) {
     const std::string type = element.name();
     const TypeKind kind = typeKind(type);
     if (kind == TypeKind::Unregistered) {
@@ -481,14 +475,13 @@ void DescriptionWalker::event(const pugi::xml_node& element, const std::vector<s
     const bool targeted = element.attribute("target") || element.attribute("targettags");
     if (type == "playsound") {
         sound(element, "sound", element.attribute("sound").as_string());
-        const bool looped = element.attribute("looped").as_string() == std::string("yes") ||
-                            element.attribute("looped").as_string() == std::string("true");
-        if (looped && !(element.attribute("duration").as_float() > 0)) {
+        if (strToBool(element.attribute("looped").as_string()) &&
+            !(strToFloat(element.attribute("duration").as_string()) > 0)) {
             problem(element, "duration", "a looped sound needs a positive duration; it is not played", "");
         }
     } else if (type == "action" || type == "runaction" || type == "stopaction") {
         const std::string name = element.attribute("action").as_string();
-        if (!targeted && !contains(contextActions, "*") && !contains(contextActions, name)) {
+        if (!targeted && contextActions && !contains(*contextActions, name)) {
             problem(element, "action", "action " + quoted(name) + " is not one of this node's actions", name);
         }
     } else if (type == "setproperty") {
@@ -521,12 +514,7 @@ void DescriptionWalker::event(const pugi::xml_node& element, const std::vector<s
                     }
                 }
             } else if (name == "path") {
-                const Value path = expand(part, "file", part.attribute("file").as_string());
-                if (path.checkable) {
-                    if (const std::string message = _resolver.document(path.text); !message.empty()) {
-                        problem(part, "file", "createnode file " + message, path.text);
-                    }
-                }
+                document(part, "file", part.attribute("file").as_string(), "createnode file");
             }
         }
     }
@@ -554,15 +542,9 @@ void DescriptionWalker::params(const pugi::xml_node& element) {
             case ParamKind::TextKey:
                 text(entry, attribute, raw);
                 break;
-            case ParamKind::Description: {
-                const Value path = expand(entry, attribute, raw);
-                if (path.checkable) {
-                    if (const std::string message = _resolver.document(path.text); !message.empty()) {
-                        problem(entry, attribute, message, path.text);
-                    }
-                }
+            case ParamKind::Description:
+                document(entry, attribute, raw, "parameter " + quoted(entry.name()) + ":");
                 break;
-            }
             case ParamKind::ChildNode:
                 // Needs the built node; the loader pass looks.
                 break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,9 +45,14 @@ private:
     void child(const pugi::xml_node& element);
     void attributes(const pugi::xml_node& element, const std::string& type);
     void events(const pugi::xml_node& element, const pugi::xml_node& context);
-    void event(const pugi::xml_node& element, const std::vector<std::string>& contextActions);
+    // `contextActions` is null when the context's actions are not all known.
+    void event(const pugi::xml_node& element, const std::vector<std::string>* contextActions);
     void params(const pugi::xml_node& element);
 
+    // The problem `check` finds with the expanded value, reported with `prefix`.
+    using Check = std::function<std::string(const std::string& value)>;
+    void resolve(const pugi::xml_node& element, const std::string& attribute, const std::string& raw,
+                 const Check& check, const std::string& prefix = {});
     void image(const pugi::xml_node& element, const std::string& attribute, const std::string& raw);
     void font(const pugi::xml_node& element, const std::string& attribute, const std::string& raw);
     void text(const pugi::xml_node& element, const std::string& attribute, const std::string& raw);
