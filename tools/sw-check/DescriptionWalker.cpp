@@ -289,9 +289,12 @@ void DescriptionWalker::attributes(const pugi::xml_node& element, const std::str
         } else if (name == "animation" || name == "action") {
             action(element, name, raw);
         } else if (name == "resource") {
-            resolve(element, name, raw, [this](const std::string& path) {
-                return _session.root().exists(path) ? std::string() : quoted(path) + " not found";
-            }, "particle description ");
+            resolve(
+                element, name, raw,
+                [this](const std::string& path) {
+                    return _session.root().exists(path) ? std::string() : quoted(path) + " not found";
+                },
+                "particle description ");
         }
     }
 }
@@ -323,8 +326,9 @@ void DescriptionWalker::sound(const pugi::xml_node& element, const std::string& 
 
 void DescriptionWalker::document(const pugi::xml_node& element, const std::string& attribute,
                                  const std::string& raw, const std::string& what) {
-    resolve(element, attribute, raw, [this](const std::string& path) { return _resolver.document(path); },
-            what + " ");
+    resolve(
+        element, attribute, raw, [this](const std::string& path) { return _resolver.document(path); },
+        what + " ");
 }
 
 void DescriptionWalker::text(const pugi::xml_node& element, const std::string& attribute,

@@ -170,6 +170,10 @@ const BrokenFixture kBroken[] = {
                   "parameter \"character1\" names child \"archer\", which is not there"},
 };
 
+void PrintTo(const BrokenFixture& broken, std::ostream* out) {
+    *out << broken.fixture;
+}
+
 class SwCheckBroken : public SwCheck, public testing::WithParamInterface<BrokenFixture> {};
 
 TEST_P(SwCheckBroken, FailsNamingTheReference) {
