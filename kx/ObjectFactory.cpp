@@ -2,7 +2,12 @@
 
 #include "base/Log.h"
 #include "nodes/Layer.h"
+#include "nodes/Menu.h"
 #include "nodes/Node.h"
+#include "nodes/ParallaxNode.h"
+#include "nodes/ParticleSystem.h"
+#include "nodes/ProgressTimer.h"
+#include "nodes/Sprite.h"
 
 namespace sw {
 
@@ -10,9 +15,9 @@ Factory::Factory() {
     // The framework's own types, in a fixed order. A row stays a comment until its class
     // exists; book it in place when it lands.
     book<Node>("node");
-    // book<Sprite>("sprite");
+    book<Sprite>("sprite");
     // book<Text>("bmlabel");
-    // book<Menu>("menu");
+    book<Menu>("menu");
     // book<ScrollMenu>("scrollmenu");
     // book<kxMenuItem>("menuitem");
     book<Layer>("layer");
@@ -21,9 +26,9 @@ Factory::Factory() {
     // book<MenuExt>("menuext");
     // book<Panel>("panel");
     // book<Text>("text");
-    // book<ParticleSystemQuad>("particle");
-    // book<ParallaxNode>("paralax");
-    // book_pointer<ProgressTimer>("progresstimer");
+    book<ParticleSystem>("particle");
+    book<ParallaxNode>("paralax");
+    book_pointer<ProgressTimer>("progresstimer");
     // book<EventAction>("action");
     // book<EventRunAction>("runaction");
     // book<EventStopAction>("stopaction");

@@ -1,0 +1,359 @@
+#include "loadxml/xmlLoader.h"
+
+#include "ObjectFactory.h"
+#include "ParamCollection.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "common.h"
+#include "loadxml/Crypto.h"
+#include "loadxml/xmlNodeKinds.h"
+#include "nodes/MenuItem.h"
+#include "nodes/Node.h"
+#include "nodes/ParallaxNode.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace sw::xmlLoader {
+
+namespace {
+
+// Far deeper than any description; keeps a runaway description off the end of the stack.
+constexpr int kMaxNesting = 128;
+
+std::map<std::string, std::shared_ptr<pugi::xml_document>>& documents() {
+    static std::map<std::string, std::shared_ptr<pugi::xml_document>> cache;
+    return cache;
+}
+
+// Elements being applied, and the description files being read, outermost first. A file
+// that is read again inside itself (a template of itself, directly or not) never ends.
+int nesting = 0;
+std::vector<std::string> openFiles;
+
+class NestingScope {
+public:
+    explicit NestingScope(const pugi::xml_node& element) {
+        _ok = ++nesting <= kMaxNesting;
+        if (!SW_CONTENT_ERROR(_ok)) {
+            log("xmlLoader: descriptions nested deeper than %d levels; skipped [%s]", kMaxNesting,
+                element.path('/').c_str());
+        }
+    }
+    ~NestingScope() { --nesting; }
+    NestingScope(const NestingScope&) = delete;
+    NestingScope& operator=(const NestingScope&) = delete;
+    bool ok() const { return _ok; }
+
+private:
+    bool _ok;
+};
+
+class FileScope {
+public:
+    explicit FileScope(const std::string& path) {
+        const bool cycle = std::find(openFiles.begin(), openFiles.end(), path) != openFiles.end();
+        _ok = !cycle;
+        if (!SW_CONTENT_ERROR(!cycle)) {
+            log("xmlLoader: [%s] is used as a template inside itself; skipped", path.c_str());
+            return;
+        }
+        openFiles.push_back(path);
+    }
+    ~FileScope() {
+        if (_ok) {
+            openFiles.pop_back();
+        }
+    }
+    FileScope(const FileScope&) = delete;
+    FileScope& operator=(const FileScope&) = delete;
+    bool ok() const { return _ok; }
+
+private:
+    bool _ok;
+};
+
+std::string attribute(const pugi::xml_node& element, const char* name) {
+    return element.attribute(name).as_string();
+}
+
+pugi::xml_node description(const std::string& path) {
+    return getDoc(path)->document_element();
+}
+
+bool isSelfOrAncestor(const Node* node, const Node* of) {
+    for (const Node* n = of; n; n = n->getParent()) {
+        if (n == node) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Child {
+    IntrusivePtr<Node> node;
+    bool found = false; // an existing node, found by path or name
+};
+
+// A child element's node: built from its template, found by path or by name, or built by
+// type, and then configured by the element.
+Child getOrBuild(Node* parent, const pugi::xml_node& element) {
+    const std::string type = attribute(element, "type");
+    const std::string name = attribute(element, "name");
+    const std::string path = attribute(element, "path");
+    const std::string templatePath = attribute(element, "template");
+
+    Child child;
+    bool templateApplied = false;
+    if (!templatePath.empty()) {
+        child.node = load_node(macros::parse(templatePath));
+        templateApplied = child.node != nullptr;
+    }
+    if (!child.node && !path.empty()) {
+        child.node = getNodeByPath(parent, path);
+        child.found = child.node != nullptr;
+    }
+    if (!child.node && !name.empty()) {
+        child.node = parent->getChildByName(name);
+        child.found = child.node != nullptr;
+    }
+    if (!child.node) {
+        if (type.empty()) {
+            log("xmlLoader (getorbuild_node): empty type. xml node path: [%s]", element.path('/').c_str());
+        }
+        child.node = Singlton<Factory>::shared().build<Node>(type);
+    }
+    if (child.node) {
+        load(child.node, element, templateApplied);
+    }
+    return child;
+}
+
+// A node found by path may be the new parent itself or one of its ancestors.
+bool canMoveUnder(const Node* node, const Node* parent) {
+    const bool movable = !isSelfOrAncestor(node, parent);
+    if (!SW_CONTENT_ERROR(movable)) {
+        log("xmlLoader: node [%s] cannot be moved under its own descendant [%s]", node->getName().c_str(),
+            parent->getName().c_str());
+    }
+    return movable;
+}
+
+void loadChildren(Node* parent, const pugi::xml_node& list) {
+    auto* parallax = dynamic_cast<ParallaxNode*>(parent);
+    for (const pugi::xml_node& element : list.children()) {
+        if (element.type() != pugi::node_element || (!parallax && std::string_view(element.name()) != "node")) {
+            continue;
+        }
+        const Child child = getOrBuild(parent, element);
+        Node* node = child.node;
+        if (!node) {
+            continue;
+        }
+        if (parallax) {
+            if (node->getParent() == parallax || canMoveUnder(node, parallax)) {
+                node->removeFromParent(false);
+                parallax->addChild(node, node->getLocalZOrder(),
+                                   strToPoint(macros::parse(attribute(element, "ratio"))),
+                                   strToPoint(macros::parse(attribute(element, "offset"))));
+            }
+        } else if (!child.found && !node->getParent()) {
+            parent->addChild(node);
+        }
+    }
+}
+
+void loadUnclippedChildren(Node* menuNode, ScrollMenuProperties& menu, const pugi::xml_node& list) {
+    for (const pugi::xml_node& element : list.children("node")) {
+        const Child child = getOrBuild(menuNode, element);
+        Node* node = child.node;
+        if (!node || node->getParent() == menuNode || !canMoveUnder(node, menuNode)) {
+            continue;
+        }
+        node->removeFromParent(false);
+        menu.addChildNotScissor(node, node->getLocalZOrder());
+    }
+}
+
+void loadItems(ScrollMenuProperties& menu, const pugi::xml_node& list) {
+    for (const pugi::xml_node& element : list.children()) {
+        if (element.type() != pugi::node_element) {
+            continue;
+        }
+        auto expanded = [&element](const char* name) { return macros::parse(attribute(element, name)); };
+        // Unnamed items are always new: an empty name would find the first unnamed item.
+        const std::string name = attribute(element, "name");
+        IntrusivePtr<Node> item = name.empty() ? nullptr : menu.getItemByName(name);
+        if (!item) {
+            item = menu.pushItem(expanded("imageN"), expanded("imageS"), expanded("imageD"), expanded("font"),
+                                 expanded("text"));
+        }
+        if (item) {
+            load(item, element, false);
+        }
+    }
+    menu.align(menu.getAlignedColums());
+}
+
+void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& element) {
+    const std::string_view name = element.name();
+    if (name == "children") {
+        loadChildren(node, element);
+        return;
+    }
+    if (name == "items" || name == "children_nonscissor") {
+        auto* scrollmenu = dynamic_cast<ScrollMenuProperties*>(node);
+        if (!SW_CONTENT_ERROR(scrollmenu)) {
+            log("xmlLoader: [%s] only belongs to a scroll menu", element.path('/').c_str());
+        } else if (name == "items") {
+            loadItems(*scrollmenu, element);
+        } else {
+            loadUnclippedChildren(node, *scrollmenu, element);
+        }
+        return;
+    }
+    if (name == "actions" || name == "events") {
+        ExtendedNode* nodeext = extended;
+        if (!SW_CONTENT_ERROR(nodeext)) {
+            log("xmlLoader: [%s] only belongs to an extended node", element.path('/').c_str());
+        } else if (name == "actions") {
+            nodeext->loadActions(element);
+        } else {
+            nodeext->loadEvents(element);
+        }
+        return;
+    }
+    log("xml node will not reading. path=[%s]", element.path('/').c_str());
+}
+
+} // namespace
+
+std::shared_ptr<pugi::xml_document> getDoc(const std::string& path) {
+    auto& cache = documents();
+    auto it = cache.find(path);
+    if (it != cache.end()) {
+        return it->second;
+    }
+    std::shared_ptr<pugi::xml_document> document = loadDoc("", path);
+    if (!document->document_element()) {
+        log("xmlLoader: no description in [%s] (missing, empty or damaged); using an empty document",
+            path.c_str());
+    }
+    cache.emplace(path, document);
+    return document;
+}
+
+IntrusivePtr<Node> load_node(const std::string& path) {
+    const FileScope file(path);
+    if (!file.ok()) {
+        return nullptr;
+    }
+    const pugi::xml_node root = description(path);
+    return root ? load_node(root) : nullptr;
+}
+
+IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
+    const std::string type = attribute(element, "type");
+    const std::string templatePath = attribute(element, "template");
+    if (!templatePath.empty()) {
+        IntrusivePtr<Node> node = load_node(templatePath);
+        if (node) {
+            load(node, element, true);
+        }
+        return node;
+    }
+    if (type.empty()) {
+        log("xmlLoader (load_node): empty type. xml node path: [%s]", element.path('/').c_str());
+    }
+    IntrusivePtr<Node> node = Singlton<Factory>::shared().build<Node>(type);
+    if (!node) {
+        return nullptr;
+    }
+    if (auto* extended = dynamic_cast<ExtendedNode*>(node.ptr())) {
+        // Callbacks named inside the description resolve against the node first.
+        const DirectoryScope directory(extended);
+        load(node, element, false);
+    } else {
+        load(node, element, false);
+    }
+    return node;
+}
+
+void load(Node* node, const std::string& path) {
+    const FileScope file(path);
+    if (!file.ok()) {
+        return;
+    }
+    if (const pugi::xml_node root = description(path)) {
+        load(node, root, false);
+    }
+}
+
+void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate) {
+    SW_ASSERT(node);
+    const NestingScope nested(element);
+    if (!nested.ok()) {
+        return;
+    }
+    if (!ignoreTemplate) {
+        const std::string templatePath = attribute(element, "template");
+        if (!templatePath.empty()) {
+            load(node, templatePath);
+        }
+    }
+    for (const pugi::xml_attribute& attr : element.attributes()) {
+        setProperty(node, attr.name(), attr.value());
+    }
+    auto* extended = dynamic_cast<ExtendedNode*>(node);
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        if (extended && extended->loadXmlEntity(child.name(), child)) {
+            continue;
+        }
+        loadElement(node, extended, child);
+    }
+}
+
+void load(ParamCollection* collection, const std::string& path) {
+    SW_ASSERT(collection);
+    for (const pugi::xml_node& element : description(path).children()) {
+        if (element.type() == pugi::node_element) {
+            (*collection)[attribute(element, "name")] = attribute(element, "value");
+        }
+    }
+}
+
+std::string object_type(const std::string& path) {
+    std::vector<std::string> visited;
+    std::string current = path;
+    while (!current.empty()) {
+        const bool cycle = std::find(visited.begin(), visited.end(), current) != visited.end();
+        if (!SW_CONTENT_ERROR(!cycle)) {
+            log("xmlLoader: the template chain of [%s] comes back to [%s]", path.c_str(), current.c_str());
+            break;
+        }
+        visited.push_back(current);
+        const pugi::xml_node root = description(current);
+        const std::string type = attribute(root, "type");
+        if (!type.empty()) {
+            return type;
+        }
+        current = attribute(root, "template");
+    }
+    return {};
+}
+
+ActionPointer load_action(const pugi::xml_node& element) {
+    return load_action(attribute(element, "value"));
+}
+
+ActionPointer load_action_from_file(const std::string& path) {
+    return load_action(description(path));
+}
+
+} // namespace sw::xmlLoader
