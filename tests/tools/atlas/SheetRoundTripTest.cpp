@@ -1,0 +1,70 @@
+#include "sw-atlas/AtlasBuilder.h"
+#include "sw-atlas/AtlasTool.h"
+
+#include "AtlasFixture.h"
+#include "base/AutoreleasePool.h"
+#include "media/SpriteFrame.h"
+#include "media/SpriteFrameCache.h"
+#include "media/TextureCache.h"
+#include "platform/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace sw::tools {
+namespace {
+
+using test::patterned;
+using test::writePng;
+
+class SheetRoundTrip : public testing::Test {
+protected:
+    void SetUp() override {
+        FileUtils::instance().reset();
+        FileUtils::instance().setResourceRoot(_dir.path());
+        TextureCache::instance().reset();
+    }
+    void TearDown() override {
+        AutoreleasePool::instance().drain();
+        TextureCache::instance().reset();
+        FileUtils::instance().reset();
+    }
+
+    sw::test::TempDir _dir;
+};
+
+TEST_F(SheetRoundTrip, EngineReadsEveryFrameWhereTheToolPutIt) {
+    writePng(_dir, "pics/block.png", patterned(60, 50, {0, 0, 60, 50}, 1));
+    writePng(_dir, "pics/stick.png", patterned(12, 40, {0, 0, 12, 40}, 2));
+    writePng(_dir, "pics/icons/dot.png", patterned(20, 20, {3, 5, 7, 9}, 3));
+    const std::vector<std::string> flags{"--pot", "--rotate", "--max-size", "64", "--padding", "0"};
+    std::vector<std::string> args{_dir.path() + "pics", "-o", _dir.path() + "images/ui"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    ASSERT_EQ(runAtlasTool(args), 0);
+
+    AtlasOptions options;
+    options.sheet = SheetOptions{true, true, 64, 0};
+    Atlas expected;
+    ASSERT_TRUE(buildAtlas(_dir.path() + "pics", options, expected, nullptr));
+
+    SpriteFrameCache frames;
+    ASSERT_TRUE(frames.addSpriteFramesWithFile("images/ui.plist"));
+    ASSERT_EQ(frames.getFrameNames().size(), expected.frames.size());
+    bool sawRotated = false;
+    for (const AtlasFrame& f : expected.frames) {
+        SpriteFrame* frame = frames.getSpriteFrameByName(f.name);
+        ASSERT_NE(frame, nullptr) << f.name;
+        EXPECT_EQ(frame->getRect(),
+                  Rect(float(f.rect.x), float(f.rect.y), float(f.rect.width), float(f.rect.height)))
+            << f.name;
+        EXPECT_EQ(frame->isRotated(), f.rotated) << f.name;
+        EXPECT_EQ(frame->getOffset(), Point(float(f.offsetX()), float(f.offsetY()))) << f.name;
+        EXPECT_EQ(frame->getOriginalSize(), Size(float(f.sourceWidth), float(f.sourceHeight))) << f.name;
+        EXPECT_TRUE(frame->getTexture()->getImage().pixels == expected.sheet.pixels) << f.name;
+        sawRotated = sawRotated || f.rotated;
+    }
+    EXPECT_TRUE(sawRotated);
+    EXPECT_EQ(frames.getSpriteFrameByName("icons/dot.png")->getOffset(), Point(-3.5f, 0.5f));
+}
+
+} // namespace
+} // namespace sw::tools
