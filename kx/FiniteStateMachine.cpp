@@ -107,16 +107,16 @@ void State::update(void* data) {
     }
 }
 
-// By index: a callback may add further callbacks, which then run in this pass too.
+// Callbacks added meanwhile run in this pass too.
 void State::onActivate() {
-    for (std::size_t i = 0; i < _onActivate.size(); ++i) {
-        _onActivate[i]();
+    for (const CallBack& callback : _onActivate) {
+        callback();
     }
 }
 
 void State::onDeactivate() {
-    for (std::size_t i = 0; i < _onDeactivate.size(); ++i) {
-        _onDeactivate[i]();
+    for (const CallBack& callback : _onDeactivate) {
+        callback();
     }
 }
 

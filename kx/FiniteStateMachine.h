@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,7 +11,8 @@ namespace sw::FiniteState {
 
 using Tag = int;
 using CallBack = std::function<void()>;
-using CallBacksList = std::vector<CallBack>;
+// A list, so a callback may add callbacks to the list that is running it.
+using CallBacksList = std::list<CallBack>;
 using UpdateCallBack = std::function<void(void* data)>;
 
 class Machine;

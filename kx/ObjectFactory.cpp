@@ -1,5 +1,6 @@
 #include "ObjectFactory.h"
 
+#include "Language.h"
 #include "base/Log.h"
 #include "nodes/Layer.h"
 #include "nodes/Menu.h"
@@ -16,7 +17,7 @@ Factory::Factory() {
     // exists; book it in place when it lands.
     book<Node>("node");
     book<Sprite>("sprite");
-    // book<Text>("bmlabel");
+    book<Text>("bmlabel");
     book<Menu>("menu");
     // book<ScrollMenu>("scrollmenu");
     // book<kxMenuItem>("menuitem");
@@ -25,7 +26,7 @@ Factory::Factory() {
     // book<NodeExt_>("nodeext");
     // book<MenuExt>("menuext");
     // book<Panel>("panel");
-    // book<Text>("text");
+    book<Text>("text");
     book<ParticleSystem>("particle");
     book<ParallaxNode>("paralax");
     book_pointer<ProgressTimer>("progresstimer");

@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -94,6 +95,15 @@ float strToFloat(const std::string& value) {
         // A reversed range is reported; the draw below still falls between its two ends.
         SW_CONTENT_ERROR(l <= r);
         return l + random01() * (r - l);
+    }
+    // Plain numbers are most of what content holds; from_chars reads them several times
+    // faster. Anything it does not read whole (spaces, trailing text, hex) keeps strtod's
+    // meaning.
+    double parsed = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, parsed);
+    if (error == std::errc() && stop == end) {
+        return static_cast<float>(parsed);
     }
     return static_cast<float>(std::strtod(value.c_str(), nullptr));
 }

@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the default preset and runs every test suite.
-# Extra arguments go to ctest (e.g. -L unit, -R Scheduler).
+# Installs what is needed, builds the default preset and runs every test suite, then builds
+# the libFuzzer targets with clang (which also keeps the code clang-clean) and runs each one
+# briefly with a fixed seed. Extra arguments go to ctest (e.g. -L unit, -R Scheduler).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default "$@"
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+for target in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    echo "fuzz smoke: $(basename "$target")"
+    "$target" -seed=1 -runs=20000 -max_len=4096 >/dev/null 2>&1 || {
+        echo "fuzz smoke failed: $target (rerun it to see the finding)"
+        exit 1
+    }
+done

@@ -57,7 +57,7 @@ bool parseDict(const pugi::xml_node& node, const std::string& where, PlistValue&
         if (!parseValue(value, where + "/" + key, parsed, error)) {
             return false;
         }
-        out.dict.emplace_back(std::move(key), std::move(parsed));
+        out.dict.push_back({std::move(key), std::move(parsed)});
         child = value;
     }
     return true;

@@ -5,13 +5,14 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace sw {
 
 // One value of a property-list XML document: <string>, <real>/<integer>, <true/>/<false/>,
 // <dict> (entries kept in file order) or <array>.
+struct PlistEntry;
+
 struct PlistValue {
     enum class Type { String, Number, Boolean, Dict, Array };
 
@@ -19,11 +20,16 @@ struct PlistValue {
     std::string string;
     double number = 0;
     bool boolean = false;
-    std::vector<std::pair<std::string, PlistValue>> dict;
+    std::vector<PlistEntry> dict; // a pair would need PlistValue complete here
     std::vector<PlistValue> array;
 
     // The entry for `key` of a dict, or null.
     const PlistValue* find(std::string_view key) const;
+};
+
+struct PlistEntry {
+    std::string key;
+    PlistValue value;
 };
 
 // Parses a document whose root is <plist> holding one value (or that value itself). On

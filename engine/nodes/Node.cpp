@@ -196,11 +196,16 @@ void Node::insertChild(Node* child, int localZOrder) {
     SW_ASSERT(child->_parent == nullptr);
     SW_ASSERT(child != this);
     child->retain();
-    _children.push_back(child);
     child->_parent = this;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = nextOrderOfArrival++;
-    _childrenNeedSort = true;
+    // The newest child goes after every sibling of the same z, so inserting at the upper
+    // bound keeps the list sorted without a sort per add (screens add hundreds of children
+    // and look them up by name in between).
+    sortChildrenIfNeeded();
+    auto at = std::upper_bound(_children.begin(), _children.end(), localZOrder,
+                               [](int z, const Node* other) { return z < other->_localZOrder; });
+    _children.insert(at, child);
     if (_cascadeOpacity) {
         child->updateDisplayedOpacity(_displayedOpacity);
     }

@@ -5,8 +5,8 @@
 #include "common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace sw::xmlLoader {
 

@@ -21,6 +21,7 @@
 #include "platform/Random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@ namespace {
 constexpr int kMaxActionNesting = 64;
 
 // The arguments of one action, cut at the commas outside brackets. A missing argument is a
-// content error and reads as the fallback its action gives (see buildAction).
+// content error and reads as the fallback its action gives (see builders()).
 class Arguments {
 public:
     Arguments(std::string_view name, std::vector<std::string> list, int nesting)
@@ -58,6 +59,12 @@ private:
 
 ActionPointer build(const std::string& text, int nesting);
 
+// Towards zero, kept within a range where int arithmetic cannot overflow.
+int truncated(float value) {
+    constexpr float kLimit = 1e9f;
+    return std::isnan(value) ? 0 : int(std::clamp(value, -kLimit, kLimit));
+}
+
 bool Arguments::present(std::size_t index) const {
     if (!SW_CONTENT_ERROR(index < _list.size())) {
         log("xmlLoader: action %.*s[] lacks argument %zu", int(_name.size()), _name.data(), index + 1);
@@ -75,10 +82,10 @@ int Arguments::integer(std::size_t index, int fallback) const {
     if (dots == std::string::npos) {
         return strToInt(text);
     }
-    const int l = int(strToFloat(text.substr(0, dots)));
-    const int r = int(strToFloat(text.substr(dots + 2)));
+    const int l = truncated(strToFloat(text.substr(0, dots)));
+    const int r = truncated(strToFloat(text.substr(dots + 2)));
     SW_CONTENT_ERROR(l <= r);
-    const int v = int(float(l) + random01() * float(r - l));
+    const int v = truncated(float(l + double(random01()) * (double(r) - l)));
     SW_CONTENT_ERROR(v >= l && v <= r);
     return v;
 }
@@ -165,12 +172,26 @@ const std::map<std::string_view, Builder>& builders() {
         {"Sequence", [](const Arguments& a) -> Action* { return Sequence::create(raw(finiteMembers(a))); }},
         {"Spawn", [](const Arguments& a) -> Action* { return Spawn::create(raw(finiteMembers(a))); }},
         {"DelayTime", [](const Arguments& a) -> Action* { return DelayTime::create(a.real(0)); }},
-        {"ScaleTo", [](const Arguments& a) -> Action* { return ScaleTo::create(a.real(0), a.real(1, 1), a.real(2, 1)); }},
-        {"ScaleBy", [](const Arguments& a) -> Action* { return ScaleBy::create(a.real(0), a.real(1, 1), a.real(2, 1)); }},
-        {"SkewTo", [](const Arguments& a) -> Action* { return SkewTo::create(a.real(0), a.real(1), a.real(2)); }},
-        {"SkewBy", [](const Arguments& a) -> Action* { return SkewBy::create(a.real(0), a.real(1), a.real(2)); }},
-        {"MoveTo", [](const Arguments& a) -> Action* { return MoveTo::create(a.real(0), Point(a.real(1), a.real(2))); }},
-        {"MoveBy", [](const Arguments& a) -> Action* { return MoveBy::create(a.real(0), Point(a.real(1), a.real(2))); }},
+        {"ScaleTo",
+         [](const Arguments& a) -> Action* {
+             return ScaleTo::create(a.real(0), a.real(1, 1), a.real(2, 1));
+         }},
+        {"ScaleBy",
+         [](const Arguments& a) -> Action* {
+             return ScaleBy::create(a.real(0), a.real(1, 1), a.real(2, 1));
+         }},
+        {"SkewTo",
+         [](const Arguments& a) -> Action* { return SkewTo::create(a.real(0), a.real(1), a.real(2)); }},
+        {"SkewBy",
+         [](const Arguments& a) -> Action* { return SkewBy::create(a.real(0), a.real(1), a.real(2)); }},
+        {"MoveTo",
+         [](const Arguments& a) -> Action* {
+             return MoveTo::create(a.real(0), Point(a.real(1), a.real(2)));
+         }},
+        {"MoveBy",
+         [](const Arguments& a) -> Action* {
+             return MoveBy::create(a.real(0), Point(a.real(1), a.real(2)));
+         }},
         {"RotateTo", [](const Arguments& a) -> Action* { return RotateTo::create(a.real(0), a.real(1)); }},
         {"RotateBy", [](const Arguments& a) -> Action* { return RotateBy::create(a.real(0), a.real(1)); }},
         {"JumpTo",
@@ -182,7 +203,8 @@ const std::map<std::string_view, Builder>& builders() {
              return JumpBy::create(a.real(0), Point(a.real(1), a.real(2)), a.real(3), a.integer(4, 1));
          }},
         {"Blink", [](const Arguments& a) -> Action* { return Blink::create(a.real(0), a.integer(1, 1)); }},
-        {"FadeTo", [](const Arguments& a) -> Action* { return FadeTo::create(a.real(0), colorByte(a.integer(1))); }},
+        {"FadeTo",
+         [](const Arguments& a) -> Action* { return FadeTo::create(a.real(0), colorByte(a.integer(1))); }},
         {"FadeIn", [](const Arguments& a) -> Action* { return FadeIn::create(a.real(0)); }},
         {"FadeOut", [](const Arguments& a) -> Action* { return FadeOut::create(a.real(0)); }},
         {"TintTo",

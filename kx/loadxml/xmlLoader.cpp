@@ -7,6 +7,7 @@
 #include "common.h"
 #include "loadxml/Crypto.h"
 #include "loadxml/xmlNodeKinds.h"
+#include "loadxml/xmlPropertyDispatch.h"
 #include "nodes/MenuItem.h"
 #include "nodes/Node.h"
 #include "nodes/ParallaxNode.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace sw::xmlLoader {
@@ -80,6 +82,33 @@ std::string attribute(const pugi::xml_node& element, const char* name) {
     return element.attribute(name).as_string();
 }
 
+// The reserved attributes of a node element, read in one pass.
+struct Reserved {
+    std::string_view type;
+    std::string_view name;
+    std::string_view path;
+    std::string_view templatePath;
+
+    explicit Reserved(const pugi::xml_node& element) {
+        for (const pugi::xml_attribute& attr : element.attributes()) {
+            const std::string_view key = attr.name();
+            if (key == "type") {
+                type = attr.value();
+            } else if (key == "name") {
+                name = attr.value();
+            } else if (key == "path") {
+                path = attr.value();
+            } else if (key == "template") {
+                templatePath = attr.value();
+            }
+        }
+    }
+};
+
+IntrusivePtr<Node> buildByType(std::string_view type) {
+    return Singlton<Factory>::shared().build<Node>(std::string(type));
+}
+
 pugi::xml_node description(const std::string& path) {
     return getDoc(path)->document_element();
 }
@@ -93,6 +122,9 @@ bool isSelfOrAncestor(const Node* node, const Node* of) {
     return false;
 }
 
+// load(node, element, ...) with the template path already read: empty applies none.
+void apply(Node* node, const pugi::xml_node& element, std::string_view templatePath);
+
 struct Child {
     IntrusivePtr<Node> node;
     bool found = false; // an existing node, found by path or name
@@ -101,33 +133,29 @@ struct Child {
 // A child element's node: built from its template, found by path or by name, or built by
 // type, and then configured by the element.
 Child getOrBuild(Node* parent, const pugi::xml_node& element) {
-    const std::string type = attribute(element, "type");
-    const std::string name = attribute(element, "name");
-    const std::string path = attribute(element, "path");
-    const std::string templatePath = attribute(element, "template");
-
+    const Reserved reserved(element);
     Child child;
     bool templateApplied = false;
-    if (!templatePath.empty()) {
-        child.node = load_node(macros::parse(templatePath));
+    if (!reserved.templatePath.empty()) {
+        child.node = load_node(macros::parse(std::string(reserved.templatePath)));
         templateApplied = child.node != nullptr;
     }
-    if (!child.node && !path.empty()) {
-        child.node = getNodeByPath(parent, path);
+    if (!child.node && !reserved.path.empty()) {
+        child.node = getNodeByPath(parent, std::string(reserved.path));
         child.found = child.node != nullptr;
     }
-    if (!child.node && !name.empty()) {
-        child.node = parent->getChildByName(name);
+    if (!child.node && !reserved.name.empty()) {
+        child.node = parent->getChildByName(std::string(reserved.name));
         child.found = child.node != nullptr;
     }
     if (!child.node) {
-        if (type.empty()) {
+        if (reserved.type.empty()) {
             log("xmlLoader (getorbuild_node): empty type. xml node path: [%s]", element.path('/').c_str());
         }
-        child.node = Singlton<Factory>::shared().build<Node>(type);
+        child.node = buildByType(reserved.type);
     }
     if (child.node) {
-        load(child.node, element, templateApplied);
+        apply(child.node, element, templateApplied ? std::string_view() : reserved.templatePath);
     }
     return child;
 }
@@ -145,7 +173,8 @@ bool canMoveUnder(const Node* node, const Node* parent) {
 void loadChildren(Node* parent, const pugi::xml_node& list) {
     auto* parallax = dynamic_cast<ParallaxNode*>(parent);
     for (const pugi::xml_node& element : list.children()) {
-        if (element.type() != pugi::node_element || (!parallax && std::string_view(element.name()) != "node")) {
+        if (element.type() != pugi::node_element ||
+            (!parallax && std::string_view(element.name()) != "node")) {
             continue;
         }
         const Child child = getOrBuild(parent, element);
@@ -204,6 +233,7 @@ void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& eleme
         loadChildren(node, element);
         return;
     }
+    // The pointers are named after the kinds, which the diagnostics quote.
     if (name == "items" || name == "children_nonscissor") {
         auto* scrollmenu = dynamic_cast<ScrollMenuProperties*>(node);
         if (!SW_CONTENT_ERROR(scrollmenu)) {
@@ -227,6 +257,30 @@ void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& eleme
         return;
     }
     log("xml node will not reading. path=[%s]", element.path('/').c_str());
+}
+
+void apply(Node* node, const pugi::xml_node& element, std::string_view templatePath) {
+    SW_ASSERT(node);
+    const NestingScope nested(element);
+    if (!nested.ok()) {
+        return;
+    }
+    if (!templatePath.empty()) {
+        load(node, std::string(templatePath));
+    }
+    auto* extended = dynamic_cast<ExtendedNode*>(node);
+    for (const pugi::xml_attribute& attr : element.attributes()) {
+        detail::setProperty(node, extended, attr.name(), attr.value());
+    }
+    for (const pugi::xml_node& child : element.children()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        if (extended && extended->loadXmlEntity(child.name(), child)) {
+            continue;
+        }
+        loadElement(node, extended, child);
+    }
 }
 
 } // namespace
@@ -256,29 +310,27 @@ IntrusivePtr<Node> load_node(const std::string& path) {
 }
 
 IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
-    const std::string type = attribute(element, "type");
-    const std::string templatePath = attribute(element, "template");
-    if (!templatePath.empty()) {
-        IntrusivePtr<Node> node = load_node(templatePath);
+    const Reserved reserved(element);
+    if (!reserved.templatePath.empty()) {
+        IntrusivePtr<Node> node = load_node(std::string(reserved.templatePath));
         if (node) {
-            load(node, element, true);
+            apply(node, element, {});
         }
         return node;
     }
-    if (type.empty()) {
+    if (reserved.type.empty()) {
         log("xmlLoader (load_node): empty type. xml node path: [%s]", element.path('/').c_str());
     }
-    IntrusivePtr<Node> node = Singlton<Factory>::shared().build<Node>(type);
+    IntrusivePtr<Node> node = buildByType(reserved.type);
     if (!node) {
         return nullptr;
     }
+    // Callbacks named inside the description resolve against the node first.
+    std::optional<DirectoryScope> directory;
     if (auto* extended = dynamic_cast<ExtendedNode*>(node.ptr())) {
-        // Callbacks named inside the description resolve against the node first.
-        const DirectoryScope directory(extended);
-        load(node, element, false);
-    } else {
-        load(node, element, false);
+        directory.emplace(extended);
     }
+    apply(node, element, {});
     return node;
 }
 
@@ -293,30 +345,7 @@ void load(Node* node, const std::string& path) {
 }
 
 void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate) {
-    SW_ASSERT(node);
-    const NestingScope nested(element);
-    if (!nested.ok()) {
-        return;
-    }
-    if (!ignoreTemplate) {
-        const std::string templatePath = attribute(element, "template");
-        if (!templatePath.empty()) {
-            load(node, templatePath);
-        }
-    }
-    for (const pugi::xml_attribute& attr : element.attributes()) {
-        setProperty(node, attr.name(), attr.value());
-    }
-    auto* extended = dynamic_cast<ExtendedNode*>(node);
-    for (const pugi::xml_node& child : element.children()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
-        if (extended && extended->loadXmlEntity(child.name(), child)) {
-            continue;
-        }
-        loadElement(node, extended, child);
-    }
+    apply(node, element, ignoreTemplate ? std::string_view() : element.attribute("template").value());
 }
 
 void load(ParamCollection* collection, const std::string& path) {

@@ -37,7 +37,8 @@ std::string expand(std::string text, Expansion& expansion) {
             break;
         }
         const std::string name = text.substr(begin + 2, end - begin - 2);
-        const bool cycle = std::find(expansion.open.begin(), expansion.open.end(), name) != expansion.open.end();
+        const bool cycle =
+            std::find(expansion.open.begin(), expansion.open.end(), name) != expansion.open.end();
         if (!SW_CONTENT_ERROR(!cycle)) {
             log("xmlLoader: macro [%s] expands back into itself; expansion stopped at [%s]", name.c_str(),
                 text.c_str());
@@ -45,8 +46,8 @@ std::string expand(std::string text, Expansion& expansion) {
             break;
         }
         if (!SW_CONTENT_ERROR(expansion.replacementsLeft > 0)) {
-            log("xmlLoader: more than %d macro replacements; expansion stopped at macro [%s]", kMaxReplacements,
-                name.c_str());
+            log("xmlLoader: more than %d macro replacements; expansion stopped at macro [%s]",
+                kMaxReplacements, name.c_str());
             expansion.stopped = true;
             break;
         }

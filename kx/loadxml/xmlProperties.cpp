@@ -8,6 +8,7 @@
 #include "loadxml/xmlHooks.h"
 #include "loadxml/xmlLoader.h"
 #include "loadxml/xmlNodeKinds.h"
+#include "loadxml/xmlPropertyDispatch.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "nodes/Label.h"
@@ -31,8 +32,55 @@ namespace {
 // "posradius" asks for one point of a circle; a count beyond this is not content.
 constexpr int kMaxCirclePoints = 4096;
 
-std::map<std::string, int>& propertyTable() {
-    static std::map<std::string, int> table = {
+// Names in order (toStringProperty answers in name order), indexed by length for the look-up
+// that every attribute of every node goes through: a bucket holds a handful of names.
+class PropertyTable {
+public:
+    PropertyTable(std::initializer_list<std::pair<const std::string, int>> names) : _byName(names) {
+        for (const auto& [name, id] : _byName) {
+            index(name, id);
+        }
+    }
+
+    void book(const std::string& name, int id) {
+        auto [it, added] = _byName.emplace(name, id);
+        if (added) {
+            index(it->first, id);
+        }
+    }
+
+    int find(std::string_view name) const {
+        if (name.empty() || name.size() >= _byLength.size()) {
+            return kNotProperty;
+        }
+        for (const auto& [known, id] : _byLength[name.size()]) {
+            if (known.front() == name.front() && known == name) {
+                return id;
+            }
+        }
+        return kNotProperty;
+    }
+
+    const std::map<std::string, int>& byName() const { return _byName; }
+
+private:
+    void index(std::string_view name, int id) {
+        if (name.empty()) {
+            return;
+        }
+        if (name.size() >= _byLength.size()) {
+            _byLength.resize(name.size() + 1);
+        }
+        _byLength[name.size()].emplace_back(name, id);
+    }
+
+    std::map<std::string, int> _byName;
+    // Views into the keys of _byName, whose nodes never move.
+    std::vector<std::vector<std::pair<std::string_view, int>>> _byLength;
+};
+
+PropertyTable& propertyTable() {
+    static PropertyTable table = {
         {"type", kType},
         {"pos", kPos},
         {"x", kX},
@@ -322,9 +370,11 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
     case kImageNormal:
         return with<MenuItemProperties>(node, id, [&](MenuItemProperties& item) { item.setImageNormal(v); });
     case kImageSelected:
-        return with<MenuItemProperties>(node, id, [&](MenuItemProperties& item) { item.setImageSelected(v); });
+        return with<MenuItemProperties>(node, id,
+                                        [&](MenuItemProperties& item) { item.setImageSelected(v); });
     case kImageDisabled:
-        return with<MenuItemProperties>(node, id, [&](MenuItemProperties& item) { item.setImageDisabled(v); });
+        return with<MenuItemProperties>(node, id,
+                                        [&](MenuItemProperties& item) { item.setImageDisabled(v); });
     case kEnabled:
         setEnabled(node, strToBool(v));
         return true;
@@ -347,7 +397,8 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
             item->setSystemFontSize(strToInt(v));
             return true;
         }
-        return with<TextProperties>(node, id, [&](TextProperties& text) { text.setTTFFontSize(strToInt(v)); });
+        return with<TextProperties>(node, id,
+                                    [&](TextProperties& text) { text.setTTFFontSize(strToInt(v)); });
     case kTextWidth:
         return with<Label>(node, id, [&](Label& label) { label.setMaxLineWidth(strToFloat(v)); });
     case kTextAlign:
@@ -364,23 +415,23 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
         return with<MenuItemProperties>(
             node, id, [&](MenuItemProperties& item) { item.setDelayOnActivate(strToFloat(v)); });
     case kAlignCols:
-        return with<ScrollMenuProperties>(node, id,
-                                          [&](ScrollMenuProperties& menu) { menu.setAlignedColums(strToInt(v)); });
+        return with<ScrollMenuProperties>(
+            node, id, [&](ScrollMenuProperties& menu) { menu.setAlignedColums(strToInt(v)); });
     case kAlignStartPosition:
         return with<ScrollMenuProperties>(
             node, id, [&](ScrollMenuProperties& menu) { menu.setAlignedStartPosition(strToPoint(v)); });
     case kGridSize:
-        return with<ScrollMenuProperties>(node, id,
-                                          [&](ScrollMenuProperties& menu) { menu.setGrisSize(strToSize(v)); });
+        return with<ScrollMenuProperties>(
+            node, id, [&](ScrollMenuProperties& menu) { menu.setGrisSize(strToSize(v)); });
     case kScissorRect:
-        return with<ScrollMenuProperties>(node, id,
-                                          [&](ScrollMenuProperties& menu) { menu.setScissorRect(strToRect(v)); });
+        return with<ScrollMenuProperties>(
+            node, id, [&](ScrollMenuProperties& menu) { menu.setScissorRect(strToRect(v)); });
     case kScissorEnabled:
         return with<ScrollMenuProperties>(
             node, id, [&](ScrollMenuProperties& menu) { menu.setScissorEnabled(strToBool(v)); });
     case kScrollEnabled:
-        return with<ScrollMenuProperties>(node, id,
-                                          [&](ScrollMenuProperties& menu) { menu.setScrollEnabled(strToBool(v)); });
+        return with<ScrollMenuProperties>(
+            node, id, [&](ScrollMenuProperties& menu) { menu.setScrollEnabled(strToBool(v)); });
     case kAllowScrollByX:
         return with<ScrollMenuProperties>(
             node, id, [&](ScrollMenuProperties& menu) { menu.setAllowScrollByX(strToBool(v)); });
@@ -411,43 +462,19 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
     }
 }
 
-} // namespace
-
-void bookProperty(const std::string& name, int id) {
-    propertyTable().emplace(name, id);
+int propertyId(std::string_view name) {
+    return propertyTable().find(name);
 }
 
-int strToPropertyType(const std::string& name) {
-    const auto& table = propertyTable();
-    auto it = table.find(name);
-    return it == table.end() ? kNotProperty : it->second;
-}
-
-std::string toStringProperty(int id) {
-    for (const auto& [name, number] : propertyTable()) {
-        if (number == id) {
-            return name;
-        }
-    }
-    return "property noot found";
-}
-
-void setProperty(Node* node, const std::string& name, const std::string& value) {
-    if (name == "template") {
-        return;
-    }
-    if (setProperty(node, strToPropertyType(name), value)) {
-        return;
-    }
-    if (auto* extended = dynamic_cast<ExtendedNode*>(node)) {
-        extended->setProperty(name, value);
-    }
-}
-
-bool setProperty(Node* node, int id, const std::string& value) {
+bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::string& value) {
     SW_ASSERT(node);
-    const std::string expanded = macros::parse(value);
-    auto* extended = dynamic_cast<ExtendedNode*>(node);
+    // Most values hold no macro: expand into a copy only when there is one.
+    std::string expansion;
+    const bool marked = value.find("##") != std::string::npos;
+    if (marked) {
+        expansion = macros::parse(value);
+    }
+    const std::string& expanded = marked ? expansion : value;
     if (extended && extended->setProperty(id, expanded)) {
         return true;
     }
@@ -457,6 +484,43 @@ bool setProperty(Node* node, int id, const std::string& value) {
     log_once("property with name[%s] not dispathed node by name[%s]", toStringProperty(id).c_str(),
              node->getName().c_str());
     return false;
+}
+
+} // namespace
+
+void bookProperty(const std::string& name, int id) {
+    propertyTable().book(name, id);
+}
+
+int strToPropertyType(const std::string& name) {
+    return propertyId(name);
+}
+
+std::string toStringProperty(int id) {
+    for (const auto& [name, number] : propertyTable().byName()) {
+        if (number == id) {
+            return name;
+        }
+    }
+    return "property noot found";
+}
+
+void setProperty(Node* node, const std::string& name, const std::string& value) {
+    detail::setProperty(node, dynamic_cast<ExtendedNode*>(node), name, value);
+}
+
+bool setProperty(Node* node, int id, const std::string& value) {
+    return setPropertyById(node, dynamic_cast<ExtendedNode*>(node), id, value);
+}
+
+void detail::setProperty(Node* node, ExtendedNode* extended, std::string_view name,
+                         const std::string& value) {
+    if (name == "template") {
+        return;
+    }
+    if (!setPropertyById(node, extended, propertyId(name), value) && extended) {
+        extended->setProperty(std::string(name), value);
+    }
 }
 
 void bookDirectory(ExtendedNode* node) {

@@ -35,7 +35,7 @@ TEST(PropertyList, ValuesKeepFileOrderAndTypes) {
                                   root, &error))
         << error;
     ASSERT_EQ(root.dict.size(), 3u);
-    EXPECT_EQ(root.dict[0].first, "z");
+    EXPECT_EQ(root.dict[0].key, "z");
     EXPECT_EQ(root.find("z")->number, 3);
     const PlistValue* a = root.find("a");
     ASSERT_EQ(a->array.size(), 3u);

@@ -210,6 +210,21 @@ TEST_F(MachineTest, ClearedAndEmptyCallbacksDoNotRun) {
     EXPECT_EQ(_fsm.trace, (std::vector<std::string>{"+1"}));
 }
 
+TEST_F(MachineTest, CallbackAddedWhileActivatingRunsInTheSamePass) {
+    State& walk = _fsm.state(Walk);
+    // Small enough to live inside its std::function, so moving that would move the captures.
+    walk.add_onActivateCallBack([this, &walk] {
+        for (int i = 0; i < 16; ++i) {
+            walk.add_onActivateCallBack([this] { _fsm.trace.push_back("late"); });
+        }
+        _fsm.trace.push_back("adder");
+    });
+    _fsm.start(Walk);
+    ASSERT_EQ(_fsm.trace.size(), 18u);
+    EXPECT_EQ(_fsm.trace[1], "adder");
+    EXPECT_EQ(_fsm.trace.back(), "late");
+}
+
 TEST_F(MachineTest, RenamingRejectsTagsAndNamesInUse) {
     _fsm.state(Walk).set_string_name("walk");
     _fsm.state(Walk).set_name(30);

@@ -54,12 +54,24 @@ const ActionCase kActionCases[] = {
     {"MoveTo[0.5,10,20]", 0.5f, [](const Node& n) { expectPoint(n.getPosition(), 10, 20); }},
     {"MoveBy[0.5,10,20]", 0.5f, [](const Node& n) { expectPoint(n.getPosition(), 15, 21); },
      [](Node& n) { n.setPosition(5, 1); }},
-    {"ScaleTo[0.5,2,3]", 0.5f, [](const Node& n) { expectPoint({n.getScaleX(), n.getScaleY()}, 2, 3); },
+    {"ScaleTo[0.5,2,3]", 0.5f,
+     [](const Node& n) {
+         expectPoint({n.getScaleX(), n.getScaleY()}, 2, 3);
+     },
      [](Node& n) { n.setScale(4); }},
-    {"ScaleBy[0.5,2,3]", 0.5f, [](const Node& n) { expectPoint({n.getScaleX(), n.getScaleY()}, 4, 6); },
+    {"ScaleBy[0.5,2,3]", 0.5f,
+     [](const Node& n) {
+         expectPoint({n.getScaleX(), n.getScaleY()}, 4, 6);
+     },
      [](Node& n) { n.setScale(2); }},
-    {"SkewTo[0.5,10,20]", 0.5f, [](const Node& n) { expectPoint({n.getSkewX(), n.getSkewY()}, 10, 20); }},
-    {"SkewBy[0.5,10,20]", 0.5f, [](const Node& n) { expectPoint({n.getSkewX(), n.getSkewY()}, 15, 20); },
+    {"SkewTo[0.5,10,20]", 0.5f,
+     [](const Node& n) {
+         expectPoint({n.getSkewX(), n.getSkewY()}, 10, 20);
+     }},
+    {"SkewBy[0.5,10,20]", 0.5f,
+     [](const Node& n) {
+         expectPoint({n.getSkewX(), n.getSkewY()}, 15, 20);
+     },
      [](Node& n) { n.setSkewX(5); }},
     {"RotateTo[0.5,90]", 0.5f, [](const Node& n) { EXPECT_NEAR(n.getRotation(), 90, 1e-4); }},
     {"RotateBy[0.5,45]", 0.5f, [](const Node& n) { EXPECT_NEAR(n.getRotation(), 55, 1e-4); },
@@ -82,8 +94,8 @@ const ActionCase kActionCases[] = {
          EXPECT_EQ(n.getOpacity(), 0);
      }},
     {"Repeat[MoveBy[0.25,10,0],3]", 0.75f, [](const Node& n) { expectPoint(n.getPosition(), 30, 0); }},
-    {"Sequence[Spawn[MoveBy[0.25,5,0],DelayTime[0.5]],Repeat[Sequence[MoveBy[0.1,1,0],MoveBy[0.1,1,0]],2]]", 0.9f,
-     [](const Node& n) { expectPoint(n.getPosition(), 9, 0); }},
+    {"Sequence[Spawn[MoveBy[0.25,5,0],DelayTime[0.5]],Repeat[Sequence[MoveBy[0.1,1,0],MoveBy[0.1,1,0]],2]]",
+     0.9f, [](const Node& n) { expectPoint(n.getPosition(), 9, 0); }},
     {"EaseIn[MoveTo[0.5,10,0],2]", 0.5f, kAtTen},
     {"EaseOut[MoveTo[0.5,10,0],2]", 0.5f, kAtTen},
     {"EaseInOut[MoveTo[0.5,10,0],2]", 0.5f, kAtTen},
@@ -165,15 +177,17 @@ TEST_F(ActionLanguage, ReversedRangesAreContentErrors) {
 }
 
 TEST_F(ActionLanguage, MembersThatNeverEndOrFailAreLeftOut) {
-    for (const char* text : {"Sequence[DelayTime[1],RepeatForever[RotateBy[1,360]]]",
-                             "Sequence[DelayTime[1],Missing_member[2]]", "Spawn[RepeatForever[Hide[]],DelayTime[1]]"}) {
+    for (const char* text :
+         {"Sequence[DelayTime[1],RepeatForever[RotateBy[1,360]]]", "Sequence[DelayTime[1],Missing_member[2]]",
+          "Spawn[RepeatForever[Hide[]],DelayTime[1]]"}) {
         LogCapture log;
         ActionPointer action = load_action(text);
         ASSERT_NE(action, nullptr) << text;
         EXPECT_FLOAT_EQ(action->getDuration(), 1) << text;
         EXPECT_FALSE(log.lines().empty()) << text;
     }
-    auto* sequence = dynamic_cast<Sequence*>(load_action("Sequence[DelayTime[1],RepeatForever[RotateBy[1,360]]]").ptr());
+    auto* sequence =
+        dynamic_cast<Sequence*>(load_action("Sequence[DelayTime[1],RepeatForever[RotateBy[1,360]]]").ptr());
     ASSERT_NE(sequence, nullptr);
     EXPECT_EQ(sequence->getActions().size(), 1u);
 }
@@ -198,7 +212,8 @@ TEST_F(ActionLanguage, UnknownNamesGiveNoAction) {
     const UnknownCase cases[] = {
         {"Show", "undefinited action type [] \naction string: \nShow"},
         {"show_lower[]", "undefinited action type [show_lower] \naction string: \nshow_lower[]"},
-        {"Explode_unknown[1,2]", "undefinited action type [Explode_unknown] \naction string: \nExplode_unknown[1,2]"},
+        {"Explode_unknown[1,2]",
+         "undefinited action type [Explode_unknown] \naction string: \nExplode_unknown[1,2]"},
         {"Sequence[]", "undefinited action type [] \naction string: \n"},
     };
     for (const UnknownCase& c : cases) {
@@ -219,9 +234,15 @@ TEST_F(ActionLanguage, MissingArgumentsAreContentErrorsWithDefaults) {
     const ActionCase cases[] = {
         {"MoveTo[0.5,10]", 0.5f, [](const Node& n) { expectPoint(n.getPosition(), 10, 0); },
          [](Node& n) { n.setPosition(3, 3); }},
-        {"ScaleTo[0.5]", 0.5f, [](const Node& n) { expectPoint({n.getScaleX(), n.getScaleY()}, 1, 1); },
+        {"ScaleTo[0.5]", 0.5f,
+         [](const Node& n) {
+             expectPoint({n.getScaleX(), n.getScaleY()}, 1, 1);
+         },
          [](Node& n) { n.setScale(3); }},
-        {"ScaleBy[0.5,2]", 0.5f, [](const Node& n) { expectPoint({n.getScaleX(), n.getScaleY()}, 2, 1); }},
+        {"ScaleBy[0.5,2]", 0.5f,
+         [](const Node& n) {
+             expectPoint({n.getScaleX(), n.getScaleY()}, 2, 1);
+         }},
         {"Repeat[MoveBy[0.25,10,0]]", 0.25f, kAtTen},
         {"JumpBy[0.5,10,0,5]", 0.5f, kAtTen},
         {"FadeTo[0.5]", 0.5f, [](const Node& n) { EXPECT_EQ(n.getOpacity(), 0); }},
@@ -295,7 +316,8 @@ protected:
         _texture = solidTexture(8, 8);
         xmlLoader::setFrameLookup([this](const std::string& name) -> SpriteFrame* {
             _asked.push_back(name);
-            return name.find("missing") == std::string::npos ? SpriteFrame::createWithTexture(_texture) : nullptr;
+            return name.find("missing") == std::string::npos ? SpriteFrame::createWithTexture(_texture)
+                                                             : nullptr;
         });
     }
     void TearDown() override {
@@ -316,7 +338,8 @@ struct FramesCase {
 TEST_F(AnimateFrames, FrameListsAndIndexRanges) {
     const FramesCase cases[] = {
         {"Animate[0.8,[folder:units/archer/,frames:a1.png,a2.png,a3.png]]",
-         {"units/archer/a1.png", "units/archer/a2.png", "units/archer/a3.png"}, 0.8f / 3},
+         {"units/archer/a1.png", "units/archer/a2.png", "units/archer/a3.png"},
+         0.8f / 3},
         {"Animate[1,[indexes:fx_.png,8:10]]", {"fx_08.png", "fx_09.png", "fx_10.png"}, 1.f / 3},
         {"Animate[1.2,[indexes:run_.png,1:12]]",
          {"run_01.png", "run_02.png", "run_03.png", "run_04.png", "run_05.png", "run_06.png", "run_07.png",
@@ -324,6 +347,7 @@ TEST_F(AnimateFrames, FrameListsAndIndexRanges) {
          0.1f},
         {"Animate[0.3,[indexes:run_.png,3:1]]", {"run_3.png", "run_2.png", "run_1.png"}, 0.1f},
         {"Animate[0.3,[indexes:die.v2.png,1,3,10]]", {"die.v201.png", "die.v203.png", "die.v210.png"}, 0.1f},
+        {"Animate[0.2,[indexes:hit.png,10,3]]", {"hit10.png", "hit03.png"}, 0.1f},
         {"Animate[0.2,[folder:fx/,indexes:spark,1:2]]", {"fx/spark1", "fx/spark2"}, 0.1f},
         {"Animate[0.5,frames:one.png]", {"one.png"}, 0.5f},
         {"Animate[0.5,[frames:one.png]]", {"one.png"}, 0.5f},

@@ -89,7 +89,8 @@ TEST_F(Macros, RunawayGrowthIsCutOff) {
     // Each level doubles the text without ever coming back to a macro being expanded.
     macros::set("m0", "x");
     for (int i = 1; i <= 30; ++i) {
-        macros::set("m" + std::to_string(i), "##m" + std::to_string(i - 1) + "####m" + std::to_string(i - 1) + "##");
+        macros::set("m" + std::to_string(i),
+                    "##m" + std::to_string(i - 1) + "####m" + std::to_string(i - 1) + "##");
     }
     LogCapture log;
     const std::string text = macros::parse("##m30##");

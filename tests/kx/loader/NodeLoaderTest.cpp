@@ -2,6 +2,7 @@
 
 #include "ParamCollection.h"
 #include "kx/properties/LoaderFixture.h"
+#include "loadxml/Crypto.h"
 #include "nodes/Layer.h"
 #include "nodes/ParallaxNode.h"
 #include "nodes/Sprite.h"
@@ -27,7 +28,8 @@ std::vector<std::string> childNames(const Node* node) {
 }
 
 TEST_F(NodeLoader, BuildsTheRootByTypeAndAppliesItsAttributesInOrder) {
-    const std::string path = writeXml("root.xml", R"(<sprite type="sprite" name="root" pos="10x20" x="5" z="3"/>)");
+    const std::string path =
+        writeXml("root.xml", R"(<sprite type="sprite" name="root" pos="10x20" x="5" z="3"/>)");
     IntrusivePtr<Node> node = load_node(path);
     ASSERT_NE(dynamic_cast<Sprite*>(node.ptr()), nullptr);
     EXPECT_EQ(node->getName(), "root");
@@ -71,11 +73,23 @@ TEST_F(NodeLoader, DocumentsAreReadOncePerProcess) {
     EXPECT_EQ(load_node(path)->getName(), "first");
 }
 
+TEST_F(NodeLoader, AnEncipheredTwinIsPreferred) {
+    const std::string path = writeXml("twin.xml", R"(<node type="node" name="plain"/>)");
+    const std::string body = R"(<node type="node" name="enciphered"/>)";
+    const CryptoData container = makeContainer(path, CryptoData(body));
+    const std::string twin = containerPathFor(path);
+    write(twin, std::string(container.begin(), container.end()));
+    EXPECT_EQ(load_node(path)->getName(), "enciphered");
+}
+
 TEST_F(NodeLoader, TemplatesAreFollowedAndTheElementAppliesOnTop) {
-    writeXml("base.xml", R"(<b type="sprite" name="base" pos="1x2" tag="4"><children><node type="node" name="from_base"/></children></b>)");
+    writeXml(
+        "base.xml",
+        R"(<b type="sprite" name="base" pos="1x2" tag="4"><children><node type="node" name="from_base"/></children></b>)");
     writeXml("middle.xml", "<m template=\"" + file("base.xml") + "\" pos=\"3x4\" z=\"2\"/>");
-    const std::string top =
-        writeXml("top.xml", "<t template=\"" + file("middle.xml") + "\" name=\"top\" x=\"9\"><children><node type=\"node\" name=\"own\"/></children></t>");
+    const std::string top = writeXml(
+        "top.xml", "<t template=\"" + file("middle.xml") +
+                       "\" name=\"top\" x=\"9\"><children><node type=\"node\" name=\"own\"/></children></t>");
 
     IntrusivePtr<Node> node = load_node(top);
     ASSERT_NE(dynamic_cast<Sprite*>(node.ptr()), nullptr);
@@ -93,7 +107,8 @@ TEST_F(NodeLoader, TemplatesAreFollowedAndTheElementAppliesOnTop) {
 
 TEST_F(NodeLoader, ApplyingADescriptionToAnExistingNodeRunsItsTemplateFirst) {
     writeXml("look.xml", R"(<l type="sprite" pos="1x1" opacity="10"/>)");
-    const std::string path = writeXml("apply.xml", "<a type=\"layer\" template=\"" + file("look.xml") + "\" opacity=\"20\"/>");
+    const std::string path =
+        writeXml("apply.xml", "<a type=\"layer\" template=\"" + file("look.xml") + "\" opacity=\"20\"/>");
     IntrusivePtr<Node> node = build("node");
     load(node, path);
     EXPECT_EQ(dynamic_cast<Sprite*>(node.ptr()), nullptr) << "the type is not used";
@@ -164,9 +179,9 @@ TEST_F(NodeLoader, ChildrenAreBuiltAddedWithTheirZAndReusedByNameOrPath) {
 TEST_F(NodeLoader, ChildTemplatesAreMacroExpandedAndTheirChildElementsApplied) {
     writeXml("button_7.xml", R"(<b type="sprite" name="from_template" opacity="1"/>)");
     macros::set("level", "7");
-    const std::string path = writeXml("holder.xml", "<h type=\"node\"><children><node template=\"" +
-                                                        file("button_##level##.xml") +
-                                                        "\" name=\"button\" z=\"4\"/></children></h>");
+    const std::string path =
+        writeXml("holder.xml", "<h type=\"node\"><children><node template=\"" + file("button_##level##.xml") +
+                                   "\" name=\"button\" z=\"4\"/></children></h>");
     IntrusivePtr<Node> root = load_node(path);
     ASSERT_NE(root, nullptr);
     Node* button = root->getChildByName("button");
@@ -277,7 +292,8 @@ TEST_F(NodeLoaderCallbacks, CallbacksInsideADescriptionResolveAgainstItsExtended
         <d type="naming_node" name="dialog">
           <children><node type="fake_menuitem" name="button" callback="who"/></children>
         </d>)");
-    const std::string screenPath = writeXml("screen.xml", R"(<s type="fake_menuitem" name="plain" callback="who"/>)");
+    const std::string screenPath =
+        writeXml("screen.xml", R"(<s type="fake_menuitem" name="plain" callback="who"/>)");
     IntrusivePtr<NamingNode> screen = NamingNode::create();
     screen->setName("screen");
     NamingNode::answers.clear();
@@ -310,8 +326,9 @@ TEST_F(NodeLoader, ScrollMenuItemsAreReusedOrPushedThenConfigured) {
     IntrusivePtr<Node> node = load_node(path);
     auto* menu = dynamic_cast<FakeScrollMenu*>(node.ptr());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->calls, (std::vector<std::string>{"cols:2", "push:ui/blue.png|s.png|d.png|f.fnt|play_blue",
-                                                     "push:n.png||||", "align:2", "align:2", "unclipped:outside"}));
+    EXPECT_EQ(menu->calls,
+              (std::vector<std::string>{"cols:2", "push:ui/blue.png|s.png|d.png|f.fnt|play_blue",
+                                        "push:n.png||||", "align:2", "align:2", "unclipped:outside"}));
     ASSERT_EQ(menu->items.size(), 2u);
     const FakeMenuItem& play = *menu->items[0];
     EXPECT_EQ(play.getName(), "play");
@@ -354,7 +371,8 @@ TEST_F(NodeLoader, KeyValueDocuments) {
 }
 
 TEST_F(NodeLoader, ActionsFromElementsAndFiles) {
-    const std::string path = writeXml("action.xml", R"(<a value="Sequence[DelayTime[0.25], DelayTime[0.5]]"/>)");
+    const std::string path =
+        writeXml("action.xml", R"(<a value="Sequence[DelayTime[0.25], DelayTime[0.5]]"/>)");
     ActionPointer fromFile = load_action_from_file(path);
     ASSERT_NE(fromFile, nullptr);
     EXPECT_FLOAT_EQ(fromFile->getDuration(), 0.75f);

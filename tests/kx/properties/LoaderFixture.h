@@ -50,7 +50,9 @@ protected:
         return write(file(name), contents);
     }
 
-    static IntrusivePtr<Node> build(const std::string& type) { return Singlton<Factory>::shared().build<Node>(type); }
+    static IntrusivePtr<Node> build(const std::string& type) {
+        return Singlton<Factory>::shared().build<Node>(type);
+    }
 };
 
 } // namespace sw::test

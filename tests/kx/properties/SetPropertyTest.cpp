@@ -53,8 +53,14 @@ const NodeCase kAnyNodeCases[] = {
          EXPECT_NEAR(n.getPositionX(), 80, 1e-4);
          EXPECT_NEAR(n.getPositionY(), 100, 1e-4);
      }},
-    {"scale", "2", [](const Node& n) { expectPoint({n.getScaleX(), n.getScaleY()}, 0, 0); }},
-    {"scale", "2x3", [](const Node& n) { expectPoint({n.getScaleX(), n.getScaleY()}, 2, 3); }},
+    {"scale", "2",
+     [](const Node& n) {
+         expectPoint({n.getScaleX(), n.getScaleY()}, 0, 0);
+     }},
+    {"scale", "2x3",
+     [](const Node& n) {
+         expectPoint({n.getScaleX(), n.getScaleY()}, 2, 3);
+     }},
     {"rotation", "45", [](const Node& n) { EXPECT_FLOAT_EQ(n.getRotation(), 45); }},
     {"size", "30x40", [](const Node& n) { EXPECT_EQ(n.getContentSize(), Size(30, 40)); }},
     {"visible", "no", [](const Node& n) { EXPECT_FALSE(n.isVisible()); }},
@@ -69,8 +75,14 @@ const NodeCase kAnyNodeCases[] = {
     {"opacity", "128", [](const Node& n) { EXPECT_EQ(n.getOpacity(), 128); }},
     {"opacity", "300", [](const Node& n) { EXPECT_EQ(n.getOpacity(), 255); }},
     {"color", "ff8000", [](const Node& n) { EXPECT_EQ(n.getColor(), Color3B(255, 128, 0)); }},
-    {"strech", "60x5:x", [](const Node& n) { expectPoint({n.getScaleX(), n.getScaleY()}, 2, 1); }},
-    {"strech", "60x5:min", [](const Node& n) { expectPoint({n.getScaleX(), n.getScaleY()}, 0.5, 0.5); }},
+    {"strech", "60x5:x",
+     [](const Node& n) {
+         expectPoint({n.getScaleX(), n.getScaleY()}, 2, 1);
+     }},
+    {"strech", "60x5:min",
+     [](const Node& n) {
+         expectPoint({n.getScaleX(), n.getScaleY()}, 0.5, 0.5);
+     }},
 };
 
 class AnyNodeProperty : public LoaderTest, public ::testing::WithParamInterface<NodeCase> {};
@@ -172,8 +184,9 @@ TEST_F(SetPropertyTest, ImageOnASpriteUsesTheFrameTheLookUpFinds) {
     // An atlas frame, as the image manager would find it.
     writePng("sheets/atlas.png", 64, 32);
     SpriteFrameCache atlas;
-    atlas.addSpriteFrame(SpriteFrame::create(TextureCache::instance().addImage("sheets/atlas.png"), Rect(0, 0, 20, 10)),
-                         "ui::button");
+    atlas.addSpriteFrame(
+        SpriteFrame::create(TextureCache::instance().addImage("sheets/atlas.png"), Rect(0, 0, 20, 10)),
+        "ui::button");
     setFrameLookup([&atlas](const std::string& name) {
         SpriteFrame* frame = atlas.getSpriteFrameByName(name);
         return frame ? frame : imageFileFrame(name);
@@ -275,12 +288,33 @@ TEST_F(SetPropertyTest, ResourceInitialisesAParticleSystem) {
 TEST_F(SetPropertyTest, AnotherKindsPropertyIsAContentErrorButHandled) {
     IntrusivePtr<Sprite> sprite = Sprite::create();
     sprite->setName("sprite_of_wrong_kind");
-    for (int id : {int(kImageNormal), int(kImageSelected), int(kImageDisabled), int(kText), int(kFont),
-                   int(kFontTTF), int(kFontSize), int(kTextWidth), int(kTextAlign), int(kMenuCallBack),
-                   int(kScaleEffect), int(kSound), int(kAlignCols), int(kAlignStartPosition), int(kGridSize),
-                   int(kScissorRect), int(kScissorEnabled), int(kScrollEnabled), int(kAllowScrollByX),
-                   int(kAllowScrollByY), int(kDelayOnActivate), int(kFolder), int(kHotLocalisation),
-                   int(kProgressMidPoint), int(kProgressPercent), int(kProgressBarRate), int(kProgressType)}) {
+    for (int id : {int(kImageNormal),
+                   int(kImageSelected),
+                   int(kImageDisabled),
+                   int(kText),
+                   int(kFont),
+                   int(kFontTTF),
+                   int(kFontSize),
+                   int(kTextWidth),
+                   int(kTextAlign),
+                   int(kMenuCallBack),
+                   int(kScaleEffect),
+                   int(kSound),
+                   int(kAlignCols),
+                   int(kAlignStartPosition),
+                   int(kGridSize),
+                   int(kScissorRect),
+                   int(kScissorEnabled),
+                   int(kScrollEnabled),
+                   int(kAllowScrollByX),
+                   int(kAllowScrollByY),
+                   int(kDelayOnActivate),
+                   int(kFolder),
+                   int(kHotLocalisation),
+                   int(kProgressMidPoint),
+                   int(kProgressPercent),
+                   int(kProgressBarRate),
+                   int(kProgressType)}) {
         LogCapture log;
         EXPECT_TRUE(setProperty(sprite, id, "1")) << toStringProperty(id);
         EXPECT_TRUE(log.contains("property [" + toStringProperty(id) +
@@ -317,16 +351,11 @@ struct RecordedCase {
 };
 
 const RecordedCase kMenuItemCases[] = {
-    {"imageN", "ui/##state##.png", "imageN:ui/up.png"},
-    {"imageS", "ui/s.png", "imageS:ui/s.png"},
-    {"imageD", "ui/d.png", "imageD:ui/d.png"},
-    {"font", "fonts/a.fnt", "font:fonts/a.fnt"},
-    {"fontttf", "Arial", "systemfont:Arial"},
-    {"fontsize", "24", "systemfontsize:24"},
-    {"scale_effect", "no", "scaleeffect:no"},
-    {"sound", "##state##.ogg", "sound:up.ogg"},
-    {"delayonactivate", "0.25", "delay:0.25"},
-    {"text", "play_##state##", "text:play_up"},
+    {"imageN", "ui/##state##.png", "imageN:ui/up.png"}, {"imageS", "ui/s.png", "imageS:ui/s.png"},
+    {"imageD", "ui/d.png", "imageD:ui/d.png"},          {"font", "fonts/a.fnt", "font:fonts/a.fnt"},
+    {"fontttf", "Arial", "systemfont:Arial"},           {"fontsize", "24", "systemfontsize:24"},
+    {"scale_effect", "no", "scaleeffect:no"},           {"sound", "##state##.ogg", "sound:up.ogg"},
+    {"delayonactivate", "0.25", "delay:0.25"},          {"text", "play_##state##", "text:play_up"},
 };
 
 TEST_F(SetPropertyTest, MenuItemPropertiesReachTheMenuItem) {
@@ -436,7 +465,8 @@ TEST_F(SetPropertyTest, HookOrderIdHookThenTableThenNameHookWithTheValueAsWritte
     LogCapture log;
     setProperty(node, "hook_order_custom", "##v##");
     EXPECT_EQ(node->calls, (std::vector<std::string>{"id0:3", "name hook_order_custom:##v##"}));
-    EXPECT_TRUE(log.contains("property with name[property noot found] not dispathed node by name[hooked_node]"));
+    EXPECT_TRUE(
+        log.contains("property with name[property noot found] not dispathed node by name[hooked_node]"));
 
     node->calls.clear();
     node->takesIds = {0};
@@ -450,7 +480,8 @@ TEST_F(SetPropertyTest, ABookedPropertyNoClassTakesIsLoggedAndReachesTheNameHook
     node->setName("not_a_step");
     LogCapture log;
     setProperty(node, "booked_step_property", "yes");
-    EXPECT_TRUE(log.contains("property with name[booked_step_property] not dispathed node by name[not_a_step]"));
+    EXPECT_TRUE(
+        log.contains("property with name[booked_step_property] not dispathed node by name[not_a_step]"));
     EXPECT_EQ(node->calls, (std::vector<std::string>{"id91:yes", "name booked_step_property:yes"}));
 }
 
