@@ -150,7 +150,12 @@ private:
 bool splitLine(const std::string& raw, int number, Line& out) {
     out = Line{};
     out.number = number;
-    std::string text = raw.substr(0, raw.find('#'));
+    // '#' opens a comment at the start of a line or after a space; inside a word it is a sharp.
+    std::size_t hash = raw.find('#');
+    while (hash != std::string::npos && hash > 0 && raw[hash - 1] != ' ' && raw[hash - 1] != '\t') {
+        hash = raw.find('#', hash + 1);
+    }
+    std::string text = raw.substr(0, hash);
     if (std::size_t colon = text.find(':'); colon != std::string::npos && text.rfind("notes", 0) == 0) {
         out.sequence = text.substr(colon + 1);
         text.resize(colon);
@@ -417,7 +422,8 @@ bool parseSoundRecipe(const std::string& text, SoundRecipe& out, std::string* er
 }
 
 const char* soundRecipeHelp() {
-    return R"(Recipe language: one statement a line, '#' starts a comment.
+    return R"(Recipe language: one statement a line; '#' at the start of a line or after a
+space begins a comment (in F#4 it is a sharp).
 
   sound length=SECONDS [rate=44100] [seed=1] [gain=1] [stereo=no] [echo=D:F:M]
   music bpm=N bars=N [beats=4] [rate=44100] [seed=1] [gain=1] [stereo=yes] [echo=D:F:M]

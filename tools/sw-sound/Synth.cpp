@@ -249,10 +249,10 @@ std::vector<float> Mixer::finish() {
         if (frame + fade >= _frames && fade > 0) {
             x *= double(_frames - frame) / double(fade + 1);
         }
-        // Soft knee above 0.8 instead of hard clipping.
+        // A soft knee above 0.7 that never passes 0.9, leaving the encoder room to overshoot.
         const double a = std::abs(x);
-        if (a > 0.8) {
-            x = std::copysign(0.8 + 0.2 * std::tanh((a - 0.8) / 0.2), x);
+        if (a > 0.7) {
+            x = std::copysign(0.7 + 0.2 * std::tanh((a - 0.7) / 0.2), x);
         }
         out[i] = float(x);
     }

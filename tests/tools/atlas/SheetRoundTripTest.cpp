@@ -66,5 +66,27 @@ TEST_F(SheetRoundTrip, EngineReadsEveryFrameWhereTheToolPutIt) {
     EXPECT_EQ(frames.getSpriteFrameByName("icons/dot.png")->getOffset(), Point(-3.5f, 0.5f));
 }
 
+// The pack's own sheets, as the build made them, hold the frames the screens are written against.
+TEST_F(SheetRoundTrip, PackSheetsLoadWithTheirDocumentedFrames) {
+    FileUtils::instance().setResourceRoot(std::string(SW_BINARY_DIR) + "/content/");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> sheets{
+        {"images/title.plist",
+         {"background.png", "logo.png", "loading/hint1.png", "loading/hint5.png", "loading/cloud.png"}},
+        {"images/images.plist",
+         {"ui/play_normal.png", "ui/play_pressed.png", "ui/play_disabled.png", "ui/button_wide_normal.png",
+          "ui/close_disabled.png", "ui/sound_off_pressed.png", "ui/dialog/1.png", "ui/dialog/9.png"}},
+    };
+    for (const auto& [plist, names] : sheets) {
+        SpriteFrameCache frames;
+        ASSERT_TRUE(frames.addSpriteFramesWithFile(plist)) << plist;
+        for (const std::string& name : names) {
+            EXPECT_NE(frames.getSpriteFrameByName(name), nullptr) << plist << " " << name;
+        }
+    }
+    SpriteFrameCache title;
+    ASSERT_TRUE(title.addSpriteFramesWithFile("images/title.plist"));
+    EXPECT_EQ(title.getSpriteFrameByName("background.png")->getOriginalSize(), Size(1366, 768));
+}
+
 } // namespace
 } // namespace sw::tools

@@ -82,5 +82,20 @@ TEST_F(FntRoundTrip, EngineReadsEveryGlyphTheToolMade) {
     EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
 }
 
+// The pack's fonts, as the build made them, parse and show the currency icons.
+TEST_F(FntRoundTrip, PackFontsLoadWithTheCurrencyIcons) {
+    FileUtils::instance().setResourceRoot(std::string(SW_BINARY_DIR) + "/content/");
+    for (const char* path : {"fonts/whitefont1.fnt", "fonts/cooper_outline.fnt", "fonts/helvetica.fnt",
+                             "fonts/helveticastoke.fnt"}) {
+        sw::test::LogCapture log;
+        BitmapFont* font = BitmapFont::createWithFile(path);
+        ASSERT_NE(font, nullptr) << path;
+        for (char32_t c : {U'@', U'&', U'\\', U'A', U'\u0416'}) {
+            EXPECT_NE(font->getGlyph(c), nullptr) << path << " " << unsigned(c);
+        }
+        EXPECT_TRUE(log.lines().empty()) << testing::PrintToString(log.lines());
+    }
+}
+
 } // namespace
 } // namespace sw::tools

@@ -91,6 +91,20 @@ TEST_F(SoundToolDecoding, EffectsAndLoopsDecodeWithTheirRecipesLength) {
     }
 }
 
+// The pack's sounds, as the build made them, decode; the music loops have their bars' length.
+TEST_F(SoundToolDecoding, PackSoundsDecode) {
+    const std::string root = std::string(SW_BINARY_DIR) + "/content/audio/";
+    for (const char* stem : {"Click", "Building", "game_tower_selling", "Upgrade_01", "ackack_shoot",
+                             "howitzer_shoot", "tesla_shoot", "nitrogen_shoot", "explosion", "creep_death",
+                             "wave_start", "game_win", "game_fail"}) {
+        const Decoded d = decode(root + "sound/" + stem + ".ogg");
+        EXPECT_GT(d.seconds, 0.05) << stem;
+        EXPECT_GT(d.peak, 2000) << stem;
+    }
+    EXPECT_NEAR(decode(root + "music/map.ogg").seconds, 12 * 4 * 60 / 80.0, 1e-4);
+    EXPECT_NEAR(decode(root + "music/battle.ogg").seconds, 16 * 4 * 60 / 140.0, 1e-4);
+}
+
 TEST(SoundTool, TheSameRecipeGivesTheSameBytes) {
     sw::test::TempDir dir;
     const std::string source = dir.write("zap.sound", kZap);
