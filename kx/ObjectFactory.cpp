@@ -1,6 +1,8 @@
 #include "ObjectFactory.h"
 
+#include "Events.h"
 #include "Language.h"
+#include "NodeExt.h"
 #include "base/Log.h"
 #include "nodes/Layer.h"
 #include "nodes/Menu.h"
@@ -22,23 +24,23 @@ Factory::Factory() {
     // book<ScrollMenu>("scrollmenu");
     // book<kxMenuItem>("menuitem");
     book<Layer>("layer");
-    // book<LayerExt>("layerext");
-    // book<NodeExt_>("nodeext");
-    // book<MenuExt>("menuext");
+    book<LayerExt>("layerext");
+    book<NodeExt_>("nodeext");
+    book<MenuExt>("menuext");
     // book<Panel>("panel");
     book<Text>("text");
     book<ParticleSystem>("particle");
     book<ParallaxNode>("paralax");
     book_pointer<ProgressTimer>("progresstimer");
-    // book<EventAction>("action");
-    // book<EventRunAction>("runaction");
-    // book<EventStopAction>("stopaction");
-    // book<EventStopAllAction>("stopallaction");
-    // book<EventSetProperty>("setproperty");
-    // book<EventPlaySound>("playsound");
-    // book<EventScene>("scenestack");
-    // book<EventCreateNode>("createnode");
-    // book<EventStatisticAccumulate>("statistic_accumulate");
+    book<EventAction>("action");
+    book<EventRunAction>("runaction");
+    book<EventStopAction>("stopaction");
+    book<EventStopAllAction>("stopallaction");
+    book<EventSetProperty>("setproperty");
+    book<EventPlaySound>("playsound");
+    book<EventScene>("scenestack");
+    book<EventCreateNode>("createnode");
+    book<EventStatisticAccumulate>("statistic_accumulate");
 }
 
 IntrusivePtr<Ref> Factory::build(const std::string& key) const {

@@ -1,0 +1,160 @@
+#include "NodeExt.h"
+
+#include "kx/nodeext/NodeExtFixture.h"
+#include "nodes/Scene.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace sw::test {
+namespace {
+
+using namespace xmlLoader;
+
+using Strings = std::vector<std::string>;
+
+class LayerExtTest : public NodeExtTest {
+protected:
+    void TearDown() override {
+        LayerExt::setPushLayer({});
+        NodeExtTest::TearDown();
+    }
+
+    // A layer named "dialog"; `events` goes inside its "events" element. Documents are cached
+    // for the process, so each call writes a file of its own.
+    IntrusivePtr<LayerExt> dialog(const std::string& events = "") {
+        const std::string path =
+            writeXml("dialog" + std::to_string(_dialogs++) + ".xml",
+                     R"(<layer type="layerext" name="dialog"><events>)" + events + "</events></layer>");
+        return load_node<LayerExt>(path);
+    }
+
+    int _dialogs = 0;
+
+    static constexpr char kAppearance[] = R"(<list name="appearance"><note note="shown"/></list>)";
+    static constexpr char kDisappearance[] = R"(<list name="disappearance"><note note="gone"/></list>)";
+};
+
+TEST_F(LayerExtTest, AppearanceRunsOnceOnTheFirstEntry) {
+    IntrusivePtr<LayerExt> layer = dialog(kAppearance);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(notes().empty()) << "loading alone shows nothing";
+
+    runningScene()->addChild(layer);
+    EXPECT_EQ(notes(), (Strings{"shown@dialog"}));
+
+    layer->removeFromParent(false);
+    runningScene()->addChild(layer);
+    step();
+    EXPECT_EQ(notes().size(), 1u);
+}
+
+TEST_F(LayerExtTest, BackKeyDisappearsOnlyWhileTheFlagIsSet) {
+    struct Case {
+        KeyCode code;
+        bool dispatch;
+        bool hasList;
+        bool removed;
+        Strings notes;
+    };
+    const Case cases[] = {
+        {KeyCode::Back, true, false, true, {}},   {KeyCode::Back, true, true, false, {"gone@dialog"}},
+        {KeyCode::Back, false, true, false, {}},  {KeyCode::Back, false, false, false, {}},
+        {KeyCode::Enter, true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        NoteEvent::notes().clear();
+        IntrusivePtr<LayerExt> layer = dialog(c.hasList ? kDisappearance : "");
+        ASSERT_NE(layer, nullptr);
+        layer->setDispatchKeyBack(c.dispatch);
+        runningScene()->addChild(layer);
+        key(c.code);
+        step();
+        EXPECT_EQ(layer->getParent() == nullptr, c.removed) << int(c.code) << c.dispatch << c.hasList;
+        EXPECT_EQ(notes(), c.notes) << int(c.code) << c.dispatch << c.hasList;
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(LayerExtTest, DisappearanceRunsWhenForcedOrRunning) {
+    struct Case {
+        bool running;
+        bool force;
+        bool runs;
+    };
+    const Case cases[] = {
+        {true, false, true}, {true, true, true}, {false, true, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        NoteEvent::notes().clear();
+        IntrusivePtr<LayerExt> layer = dialog(kDisappearance);
+        if (c.running) {
+            runningScene()->addChild(layer);
+        }
+        layer->disappearance(c.force);
+        EXPECT_EQ(notes().size(), c.runs ? 1u : 0u) << c.running << c.force;
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(LayerExtTest, CloseCallbackRemovesALayerWithoutList) {
+    IntrusivePtr<LayerExt> layer = dialog();
+    runningScene()->addChild(layer);
+    const LayerExt::Callback close = layer->get_callback_by_description("close");
+    ASSERT_TRUE(close);
+    close(nullptr);
+    step();
+    EXPECT_EQ(layer->getParent(), nullptr);
+}
+
+TEST_F(LayerExtTest, OtherCallbacksAreTheExtendedNodes) {
+    IntrusivePtr<LayerExt> layer = dialog(R"(<list name="ok"><note note="ok"/></list>)");
+    const LayerExt::Callback callback = layer->get_callback_by_description("runevent:ok");
+    ASSERT_TRUE(callback);
+    callback(nullptr);
+    EXPECT_EQ(notes(), (Strings{"ok@dialog"}));
+    EXPECT_FALSE(layer->get_callback_by_description("open"));
+}
+
+TEST_F(LayerExtTest, PushLayerHandsTheDescribedLayerToTheLayeredScene) {
+    const std::string shop = writeXml("shop.xml", R"(<layer type="layerext" name="shop"/>)");
+    const std::string plain = writeXml("plain.xml", R"(<node type="nodeext" name="plain"/>)");
+    IntrusivePtr<LayerExt> layer = dialog();
+
+    struct Case {
+        std::string path;
+        bool hooked;
+        bool accepts;
+        Strings pushed;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {shop, true, true, {"shop"}, nullptr},
+        {shop, true, false, {"shop"}, "the running scene takes no modal layer"},
+        {shop, false, false, {}, "the running scene takes no modal layer"},
+        {plain, true, true, {}, "describes no layer to push"},
+    };
+    for (const Case& c : cases) {
+        Strings pushed;
+        if (c.hooked) {
+            LayerExt::setPushLayer([&pushed, &c](Layer* pushedLayer) {
+                pushed.push_back(pushedLayer->getName());
+                return c.accepts;
+            });
+        } else {
+            LayerExt::setPushLayer({});
+        }
+        const LayerExt::Callback push = layer->get_callback_by_description("pushlayer:" + c.path);
+        ASSERT_TRUE(push);
+        LogCapture log;
+        push(nullptr);
+        EXPECT_EQ(pushed, c.pushed) << c.path;
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << c.path;
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << c.path;
+        }
+    }
+}
+
+} // namespace
+} // namespace sw::test
