@@ -6,7 +6,7 @@
 #include "GameServices.h"
 #include "Language.h"
 #include "ParamCollection.h"
-#include "Registration.h"
+#include "registration.h"
 #include "ResourceNames.h"
 #include "SceneBuilder.h"
 #include "SmartScene.h"

@@ -3,6 +3,8 @@
 #include "Events.h"
 #include "Language.h"
 #include "NodeExt.h"
+#include "Panel.h"
+#include "ScrollMenu.h"
 #include "base/Log.h"
 #include "nodes/Layer.h"
 #include "nodes/Menu.h"
@@ -21,13 +23,13 @@ Factory::Factory() {
     book<Sprite>("sprite");
     book<Text>("bmlabel");
     book<Menu>("menu");
-    // book<ScrollMenu>("scrollmenu");
-    // book<kxMenuItem>("menuitem");
+    book<ScrollMenu>("scrollmenu");
+    book<kxMenuItem>("menuitem");
     book<Layer>("layer");
     book<LayerExt>("layerext");
     book<NodeExt_>("nodeext");
     book<MenuExt>("menuext");
-    // book<Panel>("panel");
+    book<Panel>("panel");
     book<Text>("text");
     book<ParticleSystem>("particle");
     book<ParallaxNode>("paralax");
