@@ -5,11 +5,13 @@
 #include "Events.h"
 #include "GameServices.h"
 #include "Language.h"
+#include "NodeExt.h"
 #include "ParamCollection.h"
 #include "registration.h"
 #include "ResourceNames.h"
 #include "SceneBuilder.h"
 #include "SmartScene.h"
+#include "Statistic.h"
 #include "TitleLayer.h"
 #include "UserData.h"
 #include "base/Log.h"
@@ -126,6 +128,13 @@ void GameApp::prepare() {
     // quest manager.
 
     EventScene::GetScene = buildScene;
+    LayerExt::setPushLayer([](Layer* layer) {
+        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+        if (scene) {
+            scene->pushLayer(layer, true, false);
+        }
+        return scene != nullptr;
+    });
 
     AudioEngine::SoundEnableChanged.add(0, [](bool on) { userData().write("sound_enabled", on); });
     AudioEngine::MusicEnableChanged.add(0, [](bool on) { userData().write("music_enabled", on); });
@@ -136,6 +145,11 @@ void GameApp::prepare() {
     AudioEngine& audio = AudioEngine::shared();
     audio.soundEnabled(audio.isSoundEnabled());
     audio.musicEnabled(audio.isMusicEnabled());
+    EventPlaySound::setSoundService(
+        [](const std::string& sound, bool looped, float panoram) {
+            return AudioEngine::shared().playEffect(sound, looped, panoram);
+        },
+        [](int id) { AudioEngine::shared().stopEffect(id); });
 
     GameServices::setConnectionCallback([] {
         userData().write("playServesesIsWasConnected", true);

@@ -1,6 +1,8 @@
 #include "LayerLoader.h"
 
 #include "ImageManager.h"
+#include "media/SpriteFrame.h"
+#include "media/Texture.h"
 #include "base/Log.h"
 #include "common.h"
 #include "core/Director.h"

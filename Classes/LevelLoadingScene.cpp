@@ -1,6 +1,8 @@
 #include "LevelLoadingScene.h"
 
 #include "ImageManager.h"
+#include "media/SpriteFrame.h"
+#include "media/Texture.h"
 #include "ResourceNames.h"
 #include "UserData.h"
 #include "base/Log.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IntrusivePtr.h"
+#include "nodes/Scene.h"
 
 #include <string>
 

@@ -1,6 +1,8 @@
 #include "TitleLayer.h"
 
 #include "ImageManager.h"
+#include "media/SpriteFrame.h"
+#include "media/Texture.h"
 #include "Language.h"
 #include "ResourceNames.h"
 #include "SceneBuilder.h"
