@@ -201,8 +201,7 @@ int runFontTool(const std::vector<std::string>& args) {
     if (!bakeFont(options, font, &error)) {
         return inputError(error);
     }
-    const fs::path output =
-        o.direct.has("output") ? fs::path(o.direct.value("output")) : o.recipeDir / o.value("output");
+    const fs::path output = o.base("output") / o.value("output");
     fs::path page = output;
     page.replace_extension(".png");
     std::error_code ec;

@@ -225,16 +225,19 @@ bool Parser::header() {
     double bars = 0, beats = 4;
     for (const auto& [key, value] : _line.values) {
         double d = 0;
-        int rate = 0;
-        if (key == "rate" && parseInt(value, rate) && rate >= 8000 && rate <= 96000) {
-            _out.rate = rate;
-        } else if (key == "seed" && parseInt(value, rate) && rate >= 0) {
-            _out.seed = unsigned(rate);
+        int whole = 0;
+        if (key == "rate" && parseInt(value, whole) && whole >= 8000 && whole <= 96000) {
+            _out.rate = whole;
+        } else if (key == "seed" && parseInt(value, whole) && whole >= 0) {
+            _out.seed = unsigned(whole);
         } else if (key == "gain" && parseDouble(value, d) && d >= 0) {
             _out.gain = d;
         } else if (key == "stereo" && (value == "yes" || value == "no")) {
             _out.channels = value == "yes" ? 2 : 1;
-        } else if (key == "echo" && parseTriple(value, _out.echoDelay, _out.echoFeedback, _out.echoMix)) {
+        } else if (key == "echo") {
+            if (!parseTriple(value, _out.echoDelay, _out.echoFeedback, _out.echoMix)) {
+                return fail("echo needs DELAY:FEEDBACK:MIX, not '" + value + "'");
+            }
         } else if (!_out.loop && key == "length" && parseDouble(value, d) && d > 0) {
             _out.length = d;
         } else if (_out.loop && key == "bpm" && parseDouble(value, d) && d > 0) {

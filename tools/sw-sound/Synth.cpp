@@ -99,7 +99,7 @@ double envelope(const VoiceParams& p, double hold, double t) {
 
 class Mixer {
 public:
-    Mixer(const SoundRecipe& recipe)
+    explicit Mixer(const SoundRecipe& recipe)
         : _recipe(recipe), _frames(std::size_t(std::lround(recipe.length * recipe.rate))),
           _out(_frames * std::size_t(recipe.channels), 0.0) {}
 
