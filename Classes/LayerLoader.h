@@ -35,6 +35,7 @@ public:
     // A sheet's picture is the plist's stem + ".png"; the sheet is registered once it loaded.
     void addPlists(const std::vector<Atlas>& atlases);
 
+    const std::vector<Atlas>& getAtlases() const { return _atlases; }
     std::size_t getTextureCount() const { return _textures.size(); }
     std::size_t getLoadedCount() const { return _loaded; }
     // The share the bar is heading for: (loaded + 1) / textures, at most 100.
