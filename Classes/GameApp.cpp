@@ -5,24 +5,21 @@
 #include "Events.h"
 #include "GameServices.h"
 #include "Language.h"
-#include "NodeExt.h"
 #include "ParamCollection.h"
-#include "registration.h"
 #include "ResourceNames.h"
 #include "SceneBuilder.h"
 #include "SmartScene.h"
 #include "Statistic.h"
 #include "TitleLayer.h"
 #include "UserData.h"
-#include "base/Log.h"
 #include "common.h"
 #include "core/Director.h"
 #include "loadxml/xmlLoader.h"
 #include "platform/FileUtils.h"
 #include "platform/Preferences.h"
+#include "registration.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 
 namespace sw {

@@ -1,11 +1,11 @@
 #include "LayerLoader.h"
 
 #include "ImageManager.h"
-#include "media/SpriteFrame.h"
-#include "media/Texture.h"
 #include "base/Log.h"
 #include "common.h"
 #include "core/Director.h"
+#include "media/SpriteFrame.h"
+#include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "nodes/ProgressTimer.h"
 #include "nodes/Sprite.h"
@@ -22,7 +22,8 @@ constexpr char kPlistExtension[] = ".plist";
 
 } // namespace
 
-LayerLoader::Pointer LayerLoader::create(const std::vector<std::string>& textures, std::function<void()> onLoaded) {
+LayerLoader::Pointer LayerLoader::create(const std::vector<std::string>& textures,
+                                         std::function<void()> onLoaded) {
     return makeAndInit<LayerLoader>(textures, std::move(onLoaded));
 }
 
@@ -63,7 +64,8 @@ void LayerLoader::addPlists(const std::vector<Atlas>& atlases) {
         _atlases.push_back(atlas);
         const std::string& plist = atlas.first;
         if (plist.ends_with(kPlistExtension)) {
-            loadTexture(plist.substr(0, plist.size() - std::string(kPlistExtension).size()) + ".png", atlas.second);
+            loadTexture(plist.substr(0, plist.size() - std::string(kPlistExtension).size()) + ".png",
+                        atlas.second);
         }
     }
 }

@@ -1,8 +1,6 @@
 #include "LevelLoadingScene.h"
 
 #include "ImageManager.h"
-#include "media/SpriteFrame.h"
-#include "media/Texture.h"
 #include "ResourceNames.h"
 #include "UserData.h"
 #include "base/Log.h"
@@ -10,6 +8,8 @@
 #include "core/Director.h"
 #include "loadxml/Crypto.h"
 #include "loadxml/xmlProperties.h"
+#include "media/SpriteFrame.h"
+#include "media/Texture.h"
 #include "nodes/Layer.h"
 #include "nodes/ProgressTimer.h"
 #include "nodes/Sprite.h"
@@ -28,10 +28,6 @@ constexpr char kHintIndexKey[] = "level_loading_hint_index";
 // Waves of this template stand for nine raiders each.
 constexpr char kGriegoTemplate[] = "ini/maps/my_mygriego_part.xml";
 constexpr unsigned kGriegoMultiplier = 9;
-
-std::shared_ptr<pugi::xml_document> readDocument(const std::string& path) {
-    return loadDoc("", path);
-}
 
 } // namespace
 
@@ -85,7 +81,7 @@ bool LevelLoadingScene::loadXmlEntity(const std::string& name, const pugi::xml_n
     }
     for (pugi::xml_node atlas : element.child("optional").children()) {
         _optional[atlas.attribute("bundle").as_string()].emplace_back(atlas.attribute("path").as_string(),
-                                                                       atlas.attribute("name").as_string());
+                                                                      atlas.attribute("name").as_string());
     }
     return true;
 }
@@ -118,7 +114,7 @@ void LevelLoadingScene::chooseHint() {
 void LevelLoadingScene::countUnits() {
     const std::string prefix = kDirectoryToMaps + toStr(_levelIndex);
     const std::string file = isFileExist(prefix + "_d.xml") ? prefix + "_d.xml" : prefix + ".xml";
-    std::shared_ptr<pugi::xml_document> doc = readDocument(file);
+    std::shared_ptr<pugi::xml_document> doc = loadDoc("", file);
     const pugi::xml_node waves = doc->document_element().child(_mode == 0 ? "waves" : "waves_hard");
     for (pugi::xml_node wave : waves.children()) {
         const std::string name = wave.attribute("name").as_string();
@@ -144,7 +140,7 @@ void LevelLoadingScene::scanUnitFile(const std::string& name) {
     if (name.empty()) {
         return;
     }
-    std::shared_ptr<pugi::xml_document> doc = readDocument("ini/units/my_my" + name + ".xml");
+    std::shared_ptr<pugi::xml_document> doc = loadDoc("", "ini/units/my_my" + name + ".xml");
     const pugi::xml_node wave =
         doc->document_element().child("events").child("eventlist").child("wavegenerator").child("wave");
     for (pugi::xml_node spawned : wave.children()) {

@@ -1,16 +1,15 @@
 #include "TitleLayer.h"
 
 #include "ImageManager.h"
-#include "media/SpriteFrame.h"
-#include "media/Texture.h"
 #include "Language.h"
 #include "ResourceNames.h"
 #include "SceneBuilder.h"
 #include "UserData.h"
 #include "actions/Action.h"
-#include "base/Log.h"
 #include "common.h"
 #include "core/Director.h"
+#include "media/SpriteFrame.h"
+#include "media/Texture.h"
 
 #include <pugixml.hpp>
 

@@ -143,7 +143,8 @@ int Runner::run(const std::function<bool()>& start) {
         AppActivity::setUrlOpener(AppActivity::openWithDesktop);
     }
     if (SDL_Window* window = backend->getWindow()) {
-        AppWindow::setTitleSetter([window](const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); });
+        AppWindow::setTitleSetter(
+            [window](const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); });
     }
     TextureCache::instance().setDeterministic(headless);
 

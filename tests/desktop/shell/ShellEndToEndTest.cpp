@@ -134,9 +134,11 @@ TEST(ShellEndToEnd, TheLoadingScreenSpeaksTheDeviceLanguage) {
 TEST(ShellEndToEnd, TheLoadingScreenEndsAfter10Point1Seconds) {
     test::TempDir dir;
     // A small window: only the log matters here.
-    RunResult r = runGame("en_GB.UTF-8", "--writable " + dir.path() + " --window 320x180 --scene game0 --seconds 10.3");
+    RunResult r =
+        runGame("en_GB.UTF-8", "--writable " + dir.path() + " --window 320x180 --scene game0 --seconds 10.3");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("the battle scene of level 0 cannot be built yet"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the battle scene of level 0 cannot be built yet"), std::string::npos)
+        << r.output;
 }
 
 } // namespace

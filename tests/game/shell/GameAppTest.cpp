@@ -138,11 +138,12 @@ TEST_F(GameAppTest, BackgroundPausesTheLoopAndTheSoundAndForegroundResumesThem) 
     for (const AudioCall& call : backend.calls()) {
         ops.push_back(call.op);
     }
-    EXPECT_EQ(ops, (std::vector<AudioOp>{AudioOp::PauseAllEffects, AudioOp::PauseMusic, AudioOp::ResumeAllEffects,
-                                         AudioOp::ResumeMusic}));
+    EXPECT_EQ(ops, (std::vector<AudioOp>{AudioOp::PauseAllEffects, AudioOp::PauseMusic,
+                                         AudioOp::ResumeAllEffects, AudioOp::ResumeMusic}));
 }
 
-class DesignResolutionTest : public ShellTest, public ::testing::WithParamInterface<std::pair<Size, float>> {};
+class DesignResolutionTest : public ShellTest,
+                             public ::testing::WithParamInterface<std::pair<Size, float>> {};
 
 TEST_P(DesignResolutionTest, HeightIs768AndTheWidthFollowsTheFrameUpTo1366) {
     director()->setFrameSize(GetParam().first.width, GetParam().first.height);
@@ -153,7 +154,8 @@ TEST_P(DesignResolutionTest, HeightIs768AndTheWidthFollowsTheFrameUpTo1366) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, DesignResolutionTest,
-                         ::testing::Values(std::pair(Size(1024, 768), 1024.f), std::pair(Size(2048, 1536), 1024.f),
+                         ::testing::Values(std::pair(Size(1024, 768), 1024.f),
+                                           std::pair(Size(2048, 1536), 1024.f),
                                            std::pair(Size(1920, 1080), 1365.33f),
                                            std::pair(Size(2560, 1080), 1366.f)));
 

@@ -71,14 +71,17 @@ TEST_F(LevelLoadingSceneTest, UnitsAreCountedFromTheWavesAndFromSpawningUnits) {
 }
 
 TEST_F(LevelLoadingSceneTest, TheDevelopmentLevelFileIsPreferredAndAMissingOneCountsNothing) {
-    writeContent("ini/maps/my_mymap51.xml", R"(<level><waves><wave name="runner" count="1"/></waves></level>)");
-    writeContent("ini/maps/my_mymap51_d.xml", R"(<level><waves><wave name="brute" count="3"/></waves></level>)");
+    writeContent("ini/maps/my_mymap51.xml",
+                 R"(<level><waves><wave name="runner" count="1"/></waves></level>)");
+    writeContent("ini/maps/my_mymap51_d.xml",
+                 R"(<level><waves><wave name="brute" count="3"/></waves></level>)");
     EXPECT_EQ(show(51)->getUnitCounts(), (Counts{{"brute", 3}}));
     EXPECT_TRUE(show(59)->getUnitCounts().empty());
 }
 
 TEST_F(LevelLoadingSceneTest, OptionalSheetsLoadOnlyForUnitsOnTheLevel) {
-    writeContent("ini/maps/my_mymap52.xml", R"(<level><waves><wave name="runner" count="2"/></waves></level>)");
+    writeContent("ini/maps/my_mymap52.xml",
+                 R"(<level><waves><wave name="runner" count="2"/></waves></level>)");
     const std::size_t scopes = ImageManager::shared().getScopeCount();
     LevelLoadingScene::Pointer scene = show(52);
     EXPECT_EQ(ImageManager::shared().getScopeCount(), scopes + 1) << "each battle opens its own image scope";
@@ -86,7 +89,8 @@ TEST_F(LevelLoadingSceneTest, OptionalSheetsLoadOnlyForUnitsOnTheLevel) {
     auto* loader = dynamic_cast<LayerLoader*>(scene->getChildByTag(LevelLoadingScene::kLoaderTag));
     ASSERT_NE(loader, nullptr);
     EXPECT_FALSE(loader->isVisible());
-    const std::vector<LayerLoader::Atlas> sheets{{"images/sheet.plist", "always"}, {"images/runner.plist", "runner"}};
+    const std::vector<LayerLoader::Atlas> sheets{{"images/sheet.plist", "always"},
+                                                 {"images/runner.plist", "runner"}};
     EXPECT_EQ(loader->getAtlases(), sheets) << "the always-loaded sheet and the runner's, not the ghost's";
     EXPECT_EQ(loader->getTextureCount(), 2u);
 }

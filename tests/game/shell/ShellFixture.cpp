@@ -107,10 +107,11 @@ constexpr char kTestDialog[] = R"(<dialog>
 TempDir* ShellTest::_root = nullptr;
 
 std::string whitePixel() {
-    return std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
-                       "\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x04\x00"
-                       "\x09\xfb\x03\xfd\xfb\x5e\x6b\x2b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
-                       68);
+    return std::string(
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01"
+        "\x08\x06\x00\x00\x00\x1f\x15\xc4\x89\x00\x00\x00\x0b\x49\x44\x41\x54\x78\x9c\x63\xf8\x0f\x04\x00"
+        "\x09\xfb\x03\xfd\xfb\x5e\x6b\x2b\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+        68);
 }
 
 std::string sheetPlist(const std::string& picture, const std::vector<std::string>& frames) {
@@ -134,8 +135,8 @@ void ShellTest::SetUpTestSuite() {
     r.write("ini/my_mylevelloadingscene.xml", kLoading);
     r.write("ini/dialogs/my_myrestart_app.xml", kRestartDialog);
     r.write("ini/dialogs/my_mytest_dialog.xml", kTestDialog);
-    for (const char* picture : {"a", "b", "my_mysquare", "my_myprogbar1", "my_myprogbar2", "title", "sheet",
-                                "runner", "ghost"}) {
+    for (const char* picture :
+         {"a", "b", "my_mysquare", "my_myprogbar1", "my_myprogbar2", "title", "sheet", "runner", "ghost"}) {
         r.write(std::string("images/") + picture + ".png", whitePixel());
     }
     r.write("images/title.plist", sheetPlist("title.png", {"background.png"}));

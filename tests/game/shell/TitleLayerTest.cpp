@@ -36,7 +36,8 @@ TEST_F(TitleLayerTest, TheLanguageHasItsOwnFileAndOthersFallBackToTheCommonOne) 
         launch();
         ASSERT_NE(title(), nullptr);
         EXPECT_EQ(title()->getChildByName("russian") != nullptr, c.ownFile) << c.language;
-        EXPECT_NE(title()->getChildByName("label"), nullptr) << c.language << ": the common file is its template";
+        EXPECT_NE(title()->getChildByName("label"), nullptr)
+            << c.language << ": the common file is its template";
         quit();
     }
 }
@@ -70,7 +71,8 @@ TEST_F(TitleLayerTest, AppearanceThenLoadingThenDisappearanceThenTheMap) {
     EXPECT_FALSE(log.contains("[map]"));
     run(0.3f);
     EXPECT_TRUE(log.contains("buildScene: the scene [map] cannot be built yet"));
-    EXPECT_EQ(director()->getRunningScene()->getChildrenCount(), 1u) << "the title stays until the map exists";
+    EXPECT_EQ(director()->getRunningScene()->getChildrenCount(), 1u)
+        << "the title stays until the map exists";
 }
 
 TEST_F(TitleLayerTest, TheBackKeyDuringLoadingDoesNotCutItShort) {
