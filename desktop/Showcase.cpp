@@ -270,7 +270,7 @@ void addLabels(Scene* scene, float width) {
     const char* fnt = "fonts/whitefont1.fnt";
     if (FileUtils::instance().isFileExist(fnt)) {
         if (Label* bitmap = Label::createWithBMFont(fnt, "Bitmap font 1234 @&\\")) {
-            bitmap->setPosition(width * 0.2f, y);
+            bitmap->setPosition(width * 0.2f, y - 40);
             scene->addChild(bitmap);
         }
     } else {
@@ -280,7 +280,7 @@ void addLabels(Scene* scene, float width) {
     ttf.fontFilePath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     ttf.fontSize = 34;
     if (Label* tt = Label::createWithTTF(ttf, "TrueType: Stonewatch")) {
-        tt->setPosition(width * 0.5f, y);
+        tt->setPosition(width * 0.5f, y + 20);
         tt->setColor(Color3B(246, 210, 120));
         scene->addChild(tt);
     }
@@ -377,7 +377,8 @@ void addParticles(Scene* scene, const Sheet& sheet, float width) {
     far->setOpacity(120);
     Sprite* near = Sprite::createWithSpriteFrame(sheet.frame(Rect(128, 0, 64, 64)));
     near->setColor(Color3B(160, 220, 160));
-    parallax->addChild(far, 0, Point(0.3f, 1), Point(0, 0));
+    // The far layer moves at a third of the holder's speed; its offset keeps it beside the near one.
+    parallax->addChild(far, 0, Point(0.3f, 1), Point(700, 0));
     parallax->addChild(near, 1, Point(1.0f, 1), Point(0, -10));
     parallax->setPosition(1000, 130);
     parallax->runAction(RepeatForever::create(

@@ -26,6 +26,8 @@ public:
     static Pointer create(const std::string& type);
 
     ~EventBase() override = default;
+    // The create/init convention; an event that needs set-up hides it with its own.
+    bool init() { return true; }
 
     virtual void execute(NodeExt* context) = 0;
     // "targettags" appends comma-separated tags, "target" sets the path; other names are
@@ -54,9 +56,6 @@ private:
 class EventsList {
 public:
     void push_back(EventBase::Pointer event) { _events.push_back(std::move(event)); }
-    bool empty() const { return _events.empty(); }
-    std::size_t size() const { return _events.size(); }
-    const std::vector<EventBase::Pointer>& events() const { return _events; }
 
     void execute(NodeExt* context) const;
 

@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace sw {
 
@@ -78,11 +79,11 @@ void EventAction::setParam(const std::string& name, const std::string& value) {
     if (name == "action") {
         _actionName = value;
     } else if (name == "state") {
-        if (!SW_CONTENT_ERROR(value == "run" || value == "stop")) {
+        const std::string previous = std::exchange(_state, value);
+        if (!SW_CONTENT_ERROR(_state == "run" || _state == "stop")) {
             log("EventAction: state [%s] is neither \"run\" nor \"stop\"", value.c_str());
-            return;
+            _state = previous;
         }
-        _state = value;
     } else {
         EventBase::setParam(name, value);
     }

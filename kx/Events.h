@@ -22,7 +22,6 @@ public:
     using Pointer = IntrusivePtr<EventAction>;
     static Pointer create() { return makeAndInit<EventAction>(); }
     EventAction() = default;
-    bool init() { return true; }
 
     void execute(NodeExt* context) override;
     // A state other than "run" or "stop" is a content error and is not taken.
@@ -56,7 +55,6 @@ class EventStopAllAction : public EventBase {
 public:
     using Pointer = IntrusivePtr<EventStopAllAction>;
     static Pointer create() { return makeAndInit<EventStopAllAction>(); }
-    bool init() { return true; }
 
     void execute(NodeExt* context) override;
     std::string getParam(const std::string& name) override { return {}; }
@@ -68,7 +66,6 @@ class EventSetProperty : public EventBase {
 public:
     using Pointer = IntrusivePtr<EventSetProperty>;
     static Pointer create() { return makeAndInit<EventSetProperty>(); }
-    bool init() { return true; }
 
     void execute(NodeExt* context) override;
     void setParam(const std::string& name, const std::string& value) override;
@@ -89,7 +86,6 @@ class EventPlaySound : public EventBase {
 public:
     using Pointer = IntrusivePtr<EventPlaySound>;
     static Pointer create() { return makeAndInit<EventPlaySound>(); }
-    bool init() { return true; }
 
     // A looped sound without a positive duration is a content error and is not played.
     void execute(NodeExt* context) override;
@@ -126,7 +122,6 @@ class EventScene : public EventBase {
 public:
     using Pointer = IntrusivePtr<EventScene>;
     static Pointer create() { return makeAndInit<EventScene>(); }
-    bool init() { return true; }
 
     // Built for a scene name by the application, which installs it at start-up; null for a
     // name it does not know.
@@ -151,7 +146,6 @@ class EventCreateNode : public EventBase {
 public:
     using Pointer = IntrusivePtr<EventCreateNode>;
     static Pointer create() { return makeAndInit<EventCreateNode>(); }
-    bool init() { return true; }
 
     void execute(NodeExt* context) override;
     void setParam(const std::string& name, const std::string& value) override;
@@ -183,7 +177,6 @@ class EventStatisticAccumulate : public EventBase {
 public:
     using Pointer = IntrusivePtr<EventStatisticAccumulate>;
     static Pointer create() { return makeAndInit<EventStatisticAccumulate>(); }
-    bool init() { return true; }
 
     void execute(NodeExt* context) override;
     void setParam(const std::string& name, const std::string& value) override;

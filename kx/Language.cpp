@@ -228,8 +228,15 @@ Text::~Text() {
     Language::shared().observer.remove(getObjectId());
 }
 
+bool Text::init() {
+    return Label::init() && NodeExt::init();
+}
+
 bool Text::init(const std::string& font, const std::string& text, float width, TextHAlignment alignment,
                 const Point& offset) {
+    if (!NodeExt::init()) {
+        return false;
+    }
     if (!font.empty() && initWithBMFont(font, text, alignment, width, offset)) {
         return true;
     }

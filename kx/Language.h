@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IntrusivePtr.h"
+#include "NodeExt.h"
 #include "Observer.h"
 #include "Singlton.h"
 #include "common.h"
@@ -70,13 +71,13 @@ private:
 // A label whose text is a localization key: it keeps the first text it was given (or the
 // one the loader gives it as written) and shows that text's translation again whenever the
 // language changes.
-class Text : public Label, public TextProperties {
+class Text : public Label, public NodeExt, public TextProperties {
 public:
     using Pointer = IntrusivePtr<Text>;
 
     static Pointer create(const std::string& font = "", const std::string& text = "", float width = 0,
                           TextHAlignment alignment = TextHAlignment::Left, const Point& offset = {});
-    using Label::init;
+    bool init() override;
     // The bitmap font (with `width` as the line width) when `font` names one that loads,
     // else the system font "Arial" at 27.
     bool init(const std::string& font, const std::string& text, float width, TextHAlignment alignment,

@@ -38,7 +38,8 @@ public:
     // Applies the element to this node, with this node on the directory stack.
     virtual void load(const pugi::xml_node& element);
     bool setProperty(int id, const std::string& value) override { return false; }
-    // Applies a property link of that name, if there is one.
+    // Applies a property link of that name, if there is one; false either way, so a subclass
+    // that also knows the name still sees it.
     bool setProperty(const std::string& name, const std::string& value) override;
     // Takes "paramcollection" and "propertylinks".
     bool loadXmlEntity(const std::string& name, const pugi::xml_node& element) override;

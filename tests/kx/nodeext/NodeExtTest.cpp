@@ -80,7 +80,10 @@ TEST_F(NodeExtTest, PropertyLinkWithoutItsTargetChangesNothing) {
 }
 
 TEST_F(NodeExtTest, LoadJoinsDirectoryAndFileWithOneSlash) {
-    writeXml("dir/desc.xml", R"(<node type="sprite" name="loaded" pos="1x2"/>)");
+    const std::string path = writeXml("dir/desc.xml", R"(<node type="sprite" name="loaded" pos="1x2"/>)");
+    getDoc(path);
+    // Only a path spelled as the cached one finds the cached document.
+    writeXml("dir/desc.xml", R"(<node type="sprite" name="read again" pos="1x2"/>)");
     const std::string dir = file("dir");
     struct Case {
         std::string directory;

@@ -5,6 +5,7 @@
 #include "EventBase.h"
 #include "NodeExt.h"
 #include "ObjectFactory.h"
+#include "common.h"
 
 #include <pugixml.hpp>
 
@@ -14,11 +15,11 @@
 namespace sw::test {
 
 // An event ("note") that writes its "note" parameter and the context's node name to a list
-// the test reads: "note@context". Child elements "extra" append "+value" to the note.
+// the test reads: "note@context". Child elements "extra" append "+value" to the note; with
+// "detach" set it then removes the context's node from its parent.
 class NoteEvent : public EventBase {
 public:
     static IntrusivePtr<NoteEvent> create() { return makeAndInit<NoteEvent>(); }
-    bool init() { return true; }
 
     static std::vector<std::string>& notes() {
         static std::vector<std::string> written;
@@ -28,10 +29,15 @@ public:
     void execute(NodeExt* context) override {
         Node* node = context->as_node_pointer();
         notes().push_back(_note + "@" + (node ? node->getName() : std::string("?")));
+        if (_detach && node) {
+            node->removeFromParent();
+        }
     }
     void setParam(const std::string& name, const std::string& value) override {
         if (name == "note") {
             _note = value;
+        } else if (name == "detach") {
+            _detach = strToBool(value);
         } else {
             EventBase::setParam(name, value);
         }
@@ -47,6 +53,7 @@ public:
 
 private:
     std::string _note;
+    bool _detach = false;
 };
 
 inline void bookNoteEvent() {

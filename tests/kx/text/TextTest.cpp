@@ -214,5 +214,16 @@ TEST_F(TextTest, LoaderBuildsTextsThatKeepTheirKeys) {
     EXPECT_EQ(frozen->getString(), "Bye");
 }
 
+TEST_F(TextTest, DescribedTextCarriesNamedActions) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<node type=\"text\" text=\"hello\">"
+                                "<actions><a name=\"pulse\" value=\"ScaleTo[0.5,2,2]\"/></actions></node>"));
+    IntrusivePtr<Node> node = xmlLoader::load_node(doc.first_child());
+    auto* text = dynamic_cast<Text*>(node.ptr());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->getString(), "Hello");
+    EXPECT_TRUE(text->getAction("pulse"));
+}
+
 } // namespace
 } // namespace sw::test
