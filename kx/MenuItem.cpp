@@ -1,7 +1,6 @@
 #include "MenuItem.h"
 
 #include "ImageManager.h"
-#include "Language.h"
 #include "actions/DelayTime.h"
 #include "actions/EaseActions.h"
 #include "actions/InstantActions.h"
@@ -326,8 +325,8 @@ void kxMenuItem::click(Ref* sender) {
         if (_delayOnActivate != 0) {
             // An action of this item: removal with cleanup or destruction cancels it.
             Callback callback = _onActivated;
-            runAction(Sequence::create(
-                {DelayTime::create(_delayOnActivate), CallFunc::create([callback, sender] { callback(sender); })}));
+            runAction(Sequence::create({DelayTime::create(_delayOnActivate),
+                                        CallFunc::create([callback, sender] { callback(sender); })}));
         } else {
             _onActivated(sender);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IntrusivePtr.h"
+#include "Language.h"
 #include "NodeExt.h"
 #include "Observer.h"
 #include "loadxml/xmlNodeKinds.h"
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace sw {
-
-class Text;
 
 // The framework's button: up to three images by path (normal, pressed, disabled), each with
 // its own label, a click sound, a press-scale effect, an optional delay between the click
@@ -30,8 +29,9 @@ public:
                           const Callback& callback);
     static Pointer create(const std::string& normal, const std::string& selected, const std::string& disabled,
                           const std::string& font, const std::string& text, const Callback& callback);
-    bool initWithNormalImage(const std::string& normal, const std::string& selected, const std::string& disabled,
-                             const std::string& font, const std::string& text, const Callback& callback);
+    bool initWithNormalImage(const std::string& normal, const std::string& selected,
+                             const std::string& disabled, const std::string& font, const std::string& text,
+                             const Callback& callback);
 
     kxMenuItem();
     ~kxMenuItem() override;

@@ -65,8 +65,8 @@ void Panel::createFrames() {
     if (_folder.empty() || _contentSize.isZero()) {
         return;
     }
-    static const Point kAnchors[9] = {{0, 1}, {0.5f, 1}, {1, 1}, {0, 0.5f}, {0.5f, 0.5f},
-                                      {1, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0}};
+    static const Point kAnchors[9] = {{0, 1},    {0.5f, 1}, {1, 1},    {0, 0.5f}, {0.5f, 0.5f},
+                                      {1, 0.5f}, {0, 0},    {0.5f, 0}, {1, 0}};
     const float w = _contentSize.width;
     const float h = _contentSize.height;
     for (std::size_t i = 0; i < _frames.size(); ++i) {

@@ -118,7 +118,8 @@ public:
 
     void updateDisplayedOpacity(uint8_t parentOpacity) override {
         T::updateDisplayedOpacity(parentOpacity);
-        _conteiner->updateDisplayedOpacity(this->isCascadeOpacityEnabled() ? this->getDisplayedOpacity() : 255);
+        _conteiner->updateDisplayedOpacity(this->isCascadeOpacityEnabled() ? this->getDisplayedOpacity()
+                                                                           : 255);
     }
     void setCascadeOpacityEnabled(bool enabled) override {
         T::setCascadeOpacityEnabled(enabled);

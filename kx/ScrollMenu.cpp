@@ -51,10 +51,17 @@ bool ScrollMenu::init() {
 
 void ScrollMenu::setTouchEnabled(bool on) {
     _touchEnabled = on;
-    if (!on || _touchListener) {
+    if (!on) {
+        // The handlers ignore the rest of a touch in progress: let go of what it pressed, or
+        // the next touch would find an item still selected.
+        unselect(_selected);
+        _pressed = nullptr;
         return;
     }
-    // Registered once and kept: every handler checks the flag.
+    if (_touchListener) {
+        return;
+    }
+    // Registered once and kept (the dispatcher owns it): every handler checks the flag.
     _touchListener = TouchListener::create();
     _touchListener->setSwallowing(true);
     _touchListener->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
@@ -84,7 +91,8 @@ kxMenuItem::Pointer ScrollMenu::push(const std::string& normal, const Callback& 
 }
 
 MenuItem* ScrollMenu::pushItem(const std::string& normal, const std::string& selected,
-                               const std::string& disabled, const std::string& font, const std::string& text) {
+                               const std::string& disabled, const std::string& font,
+                               const std::string& text) {
     return push(normal, selected, disabled, font, text, Callback());
 }
 
@@ -138,6 +146,7 @@ kxMenuItem* ScrollMenu::getItemForTouch(const Touch* touch) const {
 }
 
 bool ScrollMenu::onTouchBegan(Touch* touch) {
+    const IntrusivePtr<ScrollMenu> keep(this);
     if (!_touchEnabled || !isVisibleUpTheTree(this)) {
         return false;
     }
@@ -153,6 +162,7 @@ bool ScrollMenu::onTouchBegan(Touch* touch) {
 }
 
 void ScrollMenu::onTouchMoved(Touch* touch) {
+    const IntrusivePtr<ScrollMenu> keep(this);
     if (!_touchEnabled) {
         return;
     }
@@ -169,15 +179,17 @@ void ScrollMenu::onTouchMoved(Touch* touch) {
         }
     }
     kxMenuItem* item = getItemForTouch(touch);
-    if (_selected != item) {
+    if (_selected.ptr() != item) {
         unselect(_selected);
     }
-    if (item && !_selected && item == _pressed) {
+    if (item && !_selected && item == _pressed.ptr()) {
         select(item);
     }
 }
 
 void ScrollMenu::onTouchEnded(Touch* touch) {
+    // An item's callback may close the screen and drop the last reference to this menu.
+    const IntrusivePtr<ScrollMenu> keep(this);
     if (!_touchEnabled) {
         return;
     }
@@ -185,9 +197,9 @@ void ScrollMenu::onTouchEnded(Touch* touch) {
         scrollEnded(touch);
     }
     kxMenuItem* item = getItemForTouch(touch);
-    if (item && item == _pressed) {
+    if (item && item == _pressed.ptr()) {
         // The release may land without a move first: press it back before activating.
-        if (_selected != item) {
+        if (_selected.ptr() != item) {
             unselect(_selected);
             select(item);
         }

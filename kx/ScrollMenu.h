@@ -31,7 +31,8 @@ public:
     kxMenuItem::Pointer push(const std::string& normal, const std::string& selected,
                              const std::string& disabled, const std::string& font, const std::string& text,
                              const Callback& callback);
-    kxMenuItem::Pointer push(const std::string& normal, const std::string& selected, const Callback& callback);
+    kxMenuItem::Pointer push(const std::string& normal, const std::string& selected,
+                             const Callback& callback);
     kxMenuItem::Pointer push(const std::string& normal, const Callback& callback);
     void addItem(kxMenuItem* item);
     // Removes the items with clean-up; the scroll offset stays.

@@ -60,8 +60,8 @@ void MenuItemCooldown::buildMachine() {
     if (is_exist_state(kStateDisabled)) {
         return;
     }
-    for (FiniteState::Tag event : {kEventDisable, kEventEnable, kEventRun, kEventFilled, kEventSelect,
-                                   kEventUnselect}) {
+    for (FiniteState::Tag event :
+         {kEventDisable, kEventEnable, kEventRun, kEventFilled, kEventSelect, kEventUnselect}) {
         add_event(event);
     }
     FiniteState::State& disabled = add_state(kStateDisabled, [this] { kxMenuItem::setEnabled(false); });
@@ -80,12 +80,12 @@ void MenuItemCooldown::buildMachine() {
         if (_timer) {
             _timer->setVisible(false);
         }
-        kxMenuItem::setImageNormal(_imageFilled);
+        kxMenuItem::setImageNormal(filledImage());
     });
 
     FiniteState::State& selectedState =
-        add_state(kStateSelected, [this] { kxMenuItem::setImageNormal(_imageSelectedPath); });
-    selectedState.add_onDeactivateCallBack([this] { kxMenuItem::setImageNormal(_imageFilled); });
+        add_state(kStateSelected, [this] { kxMenuItem::setImageNormal(selectedImage()); });
+    selectedState.add_onDeactivateCallBack([this] { kxMenuItem::setImageNormal(filledImage()); });
 
     disabled.add_transition(kEventEnable, kStateFilling);
     filling.add_transition(kEventFilled, kStateIdle);
@@ -97,6 +97,16 @@ void MenuItemCooldown::buildMachine() {
     selectedState.add_transition(kEventUnselect, kStateIdle);
     selectedState.add_transition(kEventRun, kStateFilling);
     selectedState.add_transition(kEventDisable, kStateDisabled);
+}
+
+// Content that leaves out the filled or the selected image keeps showing the one before,
+// rather than a button without a picture.
+const std::string& MenuItemCooldown::filledImage() const {
+    return _imageFilled.empty() ? _imageNormalPath : _imageFilled;
+}
+
+const std::string& MenuItemCooldown::selectedImage() const {
+    return _imageSelectedPath.empty() ? filledImage() : _imageSelectedPath;
 }
 
 void MenuItemCooldown::onFillingFrame(float dt) {

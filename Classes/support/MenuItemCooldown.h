@@ -76,6 +76,8 @@ protected:
 private:
     void buildMachine();
     void onFillingFrame(float dt);
+    const std::string& filledImage() const;
+    const std::string& selectedImage() const;
 
     float _time = 0;
     float _duration = 0;

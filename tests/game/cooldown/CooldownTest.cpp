@@ -98,6 +98,12 @@ const RestartCase kRestartCases[] = {
          c.run();
      },
      2.5f},
+    {"run when disabled starts the fill", 5,
+     [](MenuItemCooldown& c) {
+         c.setEnabled(false);
+         c.run();
+     },
+     2.5f},
     {"disabled stays put", 5, [](MenuItemCooldown& c) { c.setEnabled(false); }, 50},
 };
 
@@ -149,7 +155,7 @@ TEST_F(CooldownTest, EngineActivationClicksWithoutTouchingTheMachine) {
     EXPECT_EQ(state(*cooldown), MenuItemCooldown::kStateIdle);
 }
 
-TEST_F(CooldownTest, SelectedImageChangesWhileSelectedShowAtOnce) {
+TEST_F(CooldownTest, SelectedImageShowsWhileSelected) {
     writePng("ui/other.png", 60, 60);
     MenuItemCooldown::Pointer cooldown = item(0);
     seconds(kFrame);
@@ -159,6 +165,21 @@ TEST_F(CooldownTest, SelectedImageChangesWhileSelectedShowAtOnce) {
     cooldown->unselect();
     cooldown->setImageSelected("ui/selected.png");
     EXPECT_EQ(cooldown->getImageNormal(), "ui/filled.png");
+    // Leaving the selection any way puts the filled image back.
+    cooldown->select();
+    cooldown->setEnabled(false);
+    EXPECT_EQ(cooldown->getImageNormal(), "ui/filled.png");
+}
+
+TEST_F(CooldownTest, MissingFilledAndSelectedImagesKeepTheNormalOne) {
+    MenuItemCooldown::Pointer cooldown =
+        MenuItemCooldown::create("ui/fill.png", "", "ui/normal.png", "", "ui/disabled.png", 0, {});
+    runningScene()->addChild(cooldown);
+    seconds(kFrame);
+    EXPECT_EQ(cooldown->getImageNormal(), "ui/normal.png");
+    cooldown->select();
+    EXPECT_EQ(cooldown->getImageNormal(), "ui/normal.png");
+    EXPECT_NE(cooldown->getNormalImage(), nullptr);
 }
 
 TEST_F(CooldownTest, DescriptionSetsImagesAndDurationThroughItsOwnHooks) {

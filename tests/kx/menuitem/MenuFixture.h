@@ -49,7 +49,8 @@ protected:
     }
 
     // A solid PNG under the resource root; returns `relative`.
-    std::string writePng(const std::string& relative, int w, int h, Color4B fill = {255, 255, 255, 255}) const {
+    std::string writePng(const std::string& relative, int w, int h,
+                         Color4B fill = {255, 255, 255, 255}) const {
         const std::filesystem::path full = std::filesystem::path(_root.dir().path()) / "content" / relative;
         std::filesystem::create_directories(full.parent_path());
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);

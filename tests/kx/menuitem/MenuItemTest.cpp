@@ -51,6 +51,8 @@ TEST_F(MenuItemTest, ImagesAreNamedAndCentredOnTheNormalImage) {
     }
     EXPECT_EQ(item->getContentSize(), Size(60, 40));
     EXPECT_EQ(item->rect(), Rect(170, 80, 60, 40));
+    item->setContentSize(Size(10, 10));
+    EXPECT_EQ(item->rect(), Rect(170, 80, 60, 40));
     EXPECT_EQ(item->getImageSelected(), "ui/selected.png");
 }
 
@@ -135,7 +137,8 @@ struct TextRoute {
 const TextRoute kTextRoutes[] = {
     {"setText", [](kxMenuItem& item) { item.setText("play"); }},
     {"text property", [](kxMenuItem& item) { xmlLoader::setProperty(&item, "text", "play"); }},
-    {"description", [](kxMenuItem& item) {
+    {"description",
+     [](kxMenuItem& item) {
          pugi::xml_document doc;
          doc.load_string(R"(<item text="##key##"/>)");
          xmlLoader::load(&item, doc.first_child(), true);

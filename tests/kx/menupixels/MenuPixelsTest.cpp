@@ -65,7 +65,8 @@ protected:
         _menu->setGrisSize(Size(60, 60));
         _menu->setAlignedStartPosition(Point(20, 20));
         for (int i = 0; i < 3; ++i) {
-            kxMenuItem::Pointer item = _menu->push("ui/normal.png", "ui/selected.png", "ui/disabled.png", "", "", {});
+            kxMenuItem::Pointer item =
+                _menu->push("ui/normal.png", "ui/selected.png", "ui/disabled.png", "", "", {});
             item->useScaleEffect(false);
         }
         _menu->align(3);
@@ -97,8 +98,8 @@ protected:
     void expectProbes(std::initializer_list<Probe> probes) const {
         for (const Probe& probe : probes) {
             const Color4B got = at(probe.point.x, probe.point.y);
-            const bool near = std::abs(got.r - probe.colour.r) <= 3 && std::abs(got.g - probe.colour.g) <= 3 &&
-                              std::abs(got.b - probe.colour.b) <= 3;
+            const bool near = std::abs(got.r - probe.colour.r) <= 3 &&
+                              std::abs(got.g - probe.colour.g) <= 3 && std::abs(got.b - probe.colour.b) <= 3;
             EXPECT_TRUE(near) << probe.what << " at (" << probe.point.x << ", " << probe.point.y
                               << "): " << int(got.r) << "," << int(got.g) << "," << int(got.b);
         }

@@ -8,7 +8,7 @@
 namespace sw::test {
 namespace {
 
-// Corners of 20 × 20, edges 10 wide or high, and a middle of 10 × 10.
+// Corners of 20 × 20, edges 10 wide or high, and a middle of 10 × 8.
 class PanelTest : public MenuTest {
 protected:
     void SetUp() override {
@@ -22,7 +22,7 @@ protected:
         for (int i : {4, 6}) {
             writePng("ui/panel/" + std::to_string(i) + ".png", 20, 10);
         }
-        writePng("ui/panel/5.png", 10, 10);
+        writePng("ui/panel/5.png", 10, 8);
     }
 
     static Sprite* frame(const Panel& panel, int i) {
@@ -33,19 +33,19 @@ protected:
 TEST_F(PanelTest, EdgesAndMiddleStretchBetweenTheCorners) {
     Panel::Pointer panel = Panel::create("ui/panel/", Size(300, 200));
     ASSERT_EQ(panel->getChildrenCount(), 9u);
-    const Point anchors[9] = {{0, 1}, {0.5f, 1}, {1, 1}, {0, 0.5f}, {0.5f, 0.5f},
-                              {1, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0}};
+    const Point anchors[9] = {{0, 1},    {0.5f, 1}, {1, 1},    {0, 0.5f}, {0.5f, 0.5f},
+                              {1, 0.5f}, {0, 0},    {0.5f, 0}, {1, 0}};
     for (int i = 1; i <= 9; ++i) {
         const Point& anchor = anchors[i - 1];
         EXPECT_EQ(frame(*panel, i)->getAnchorPoint(), anchor) << i;
         EXPECT_EQ(frame(*panel, i)->getPosition(), Point(anchor.x * 300, anchor.y * 200)) << i;
     }
-    // (300 − 40) / 10 across and (200 − 40) / 10 down.
+    // (300 − 40) / 10 across, and down (200 − 40) / 8 by the middle's height.
     for (int i : {2, 5, 8}) {
         EXPECT_FLOAT_EQ(frame(*panel, i)->getScaleX(), 26) << i;
     }
     for (int i : {4, 5, 6}) {
-        EXPECT_FLOAT_EQ(frame(*panel, i)->getScaleY(), 16) << i;
+        EXPECT_FLOAT_EQ(frame(*panel, i)->getScaleY(), 20) << i;
     }
     for (int i : {1, 3, 7, 9}) {
         EXPECT_EQ(frame(*panel, i)->getScale(), 1) << i;

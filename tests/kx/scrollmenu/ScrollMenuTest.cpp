@@ -116,7 +116,9 @@ const TouchScript kTouchScripts[] = {
     {"release back on the item without a move",
      {{TouchStep::Down, {50, 50}, "a"}, {TouchStep::Move, {50, 300}, ""}, {TouchStep::Up, {50, 50}, ""}},
      {"a"}},
-    {"release elsewhere without a move", {{TouchStep::Down, {50, 50}, "a"}, {TouchStep::Up, {150, 50}, ""}}, {}},
+    {"release elsewhere without a move",
+     {{TouchStep::Down, {50, 50}, "a"}, {TouchStep::Up, {150, 50}, ""}},
+     {}},
 };
 
 TEST_F(ScrollMenuTest, LeavingThePressedItemReleasesItAndComingBackPressesItAgain) {
@@ -182,6 +184,40 @@ TEST_F(ScrollMenuTest, DraggingClampsToTheContentAndReleaseSnapsToTheGrid) {
         EXPECT_EQ(item("a")->getPosition().y, 50);
     }
     EXPECT_TRUE(_activated.empty());
+}
+
+TEST_F(ScrollMenuTest, DragFollowsTheFingerOnlyAlongTheAllowedAxis) {
+    makeStrip();
+    addItems(5);
+    _menu->align(5); // two rows: taller than the frame, though it scrolls only sideways
+    drag(-140, -60);
+    EXPECT_EQ(_menu->getScrollOffset(), Point(-140, 0));
+    EXPECT_EQ(item("a")->getPosition(), Point(-90, 50));
+    touchUp(Point(50, -10));
+}
+
+// A list growing downwards (negative grid height) that scrolls up: offsets from 0 to 400.
+const DragCase kListCases[] = {{140, 140, 100}, {160, 160, 200}, {500, 400, 400}, {-50, 0, 0}};
+
+TEST_F(ScrollMenuTest, DownwardListClampsAndSnapsTheOtherWayRound) {
+    addItems(5);
+    _menu->setPosition(Point(0, 300));
+    _menu->setGrisSize(Size(100, -100));
+    _menu->setAllowScrollByX(false);
+    _menu->setScissorRect(Rect(0, -100, 100, 100));
+    _menu->setScrollEnabled(true);
+    _menu->align(1);
+    EXPECT_EQ(_menu->getContentSize(), Size(100, 500));
+    for (const DragCase& c : kListCases) {
+        _menu->scroll(0, 5);
+        step(20, 0.02f);
+        drag(0, c.dx, Point(50, 290));
+        EXPECT_EQ(_menu->getScrollOffset(), Point(0, c.whileDragging)) << c.dx;
+        touchUp(Point(50, 290 + c.dx));
+        EXPECT_EQ(_menu->getScrollOffset(), Point(0, c.afterRelease)) << c.dx;
+        step(20, 0.02f);
+        EXPECT_NEAR(item("a")->getPosition().y, -50 + c.afterRelease, 1e-3) << c.dx;
+    }
 }
 
 TEST_F(ScrollMenuTest, SnapGoesToTheNearestCellWithAnEasedMove) {
@@ -276,7 +312,13 @@ const AlignCase kAlignCases[] = {
      0,
      {{50, -25}, {150, -25}, {50, -75}, {150, -75}, {50, -125}},
      {200, 200}},
-    {"no columns is one", 0, {100, 50}, {}, 0, {{50, 25}, {50, 75}, {50, 125}, {50, 175}, {50, 225}}, {100, 300}},
+    {"no columns is one",
+     0,
+     {100, 50},
+     {},
+     0,
+     {{50, 25}, {50, 75}, {50, 125}, {50, 175}, {50, 225}},
+     {100, 300}},
     {"negative columns is one",
      -4,
      {100, 50},
@@ -345,6 +387,8 @@ TEST_F(ScrollMenuTest, ClaimsTouchesOnItemsOrWhileScrollingInsideTheFrame) {
         _menu->setScrollEnabled(c.scrolling);
         tap(c.at);
         EXPECT_EQ(unclaimed, c.claimed ? 0 : 1) << c.name;
+        // An unclaimed touch never ends here, so it must not have pressed anything.
+        EXPECT_FALSE(item("b")->isSelected()) << c.name;
     }
     EXPECT_EQ(_activated, (Strings{"a"}));
     director()->getEventDispatcher()->removeEventListener(below);
@@ -363,6 +407,19 @@ TEST_F(ScrollMenuTest, DisabledOrHiddenMenuClaimsNothing) {
     runningScene()->setVisible(true);
     tap(Point(50, 50));
     EXPECT_EQ(_activated, (Strings{"a"}));
+}
+
+TEST_F(ScrollMenuTest, DisablingDuringATouchLetsGoOfThePressedItem) {
+    addItems(2);
+    item("a")->setPosition(Point(50, 50));
+    item("b")->setPosition(Point(150, 50));
+    touchDown(Point(50, 50));
+    _menu->setEnabled(false);
+    EXPECT_FALSE(item("a")->isSelected());
+    touchUp(Point(50, 50));
+    _menu->setEnabled(true);
+    tap(Point(150, 50));
+    EXPECT_EQ(_activated, (Strings{"b"}));
 }
 
 TEST_F(ScrollMenuTest, CancelledTouchReleasesTheItemAndEndsTheDrag) {
@@ -405,6 +462,18 @@ TEST_F(ScrollMenuTest, DerivedMenusHearTheDragWithHowFarTheContentMoved) {
     menu->scroll(-1, 0);
     EXPECT_EQ(menu->heard, (Strings{"began 0x0", "moved -40x0", "moved -10x0", "ended -50x0"}));
     menu->removeFromParent();
+}
+
+TEST_F(ScrollMenuTest, ItemCallbackMayRemoveTheMenuItIsIn) {
+    ScrollMenu* menu = nullptr;
+    {
+        ScrollMenu::Pointer made = ScrollMenu::create();
+        runningScene()->addChild(made);
+        menu = made; // the scene holds the only reference now
+    }
+    menu->push("ui/cell.png", [menu](Ref*) { menu->removeFromParent(); })->setPosition(Point(500, 500));
+    tap(Point(500, 500));
+    EXPECT_EQ(runningScene()->getChildrenCount(), 1u);
 }
 
 TEST_F(ScrollMenuTest, RemovingAllItemsKeepsTheOffsetAndEmptiesTheContent) {
