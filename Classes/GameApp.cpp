@@ -27,6 +27,8 @@ namespace sw {
 namespace {
 
 constexpr float kDesignHeight = 768;
+// Wider frames keep this width and show borders at the sides.
+constexpr float kMaxDesignWidth = 1366;
 constexpr int kLanguageObserverId = 0;
 constexpr int kBonusItemGift = 10;
 constexpr char kSoundsFile[] = "ini/my_mysounds.xml";
@@ -165,7 +167,7 @@ void GameApp::initWindow() {
 void GameApp::initDesignResolution() {
     Director* director = Director::getInstance();
     const Size frame = director->getFrameSize();
-    const float width = std::min(kDesignHeight * frame.width / frame.height, float(screenResolutionX));
+    const float width = std::min(kDesignHeight * frame.width / frame.height, kMaxDesignWidth);
     director->setDesignResolutionSize(width, kDesignHeight, ResolutionPolicy::ShowAll);
     resetDesignSizeCache();
 }

@@ -96,6 +96,9 @@ void SmartScene::resetMainLayer(Layer* layer) {
 }
 
 void SmartScene::pushLayer(Layer* layer, bool exclusive, bool waitShadow) {
+    if (!layer) {
+        return;
+    }
     if (waitShadow && exclusive) {
         SW_ASSERT(_tempLayerData.layer == nullptr);
         _tempLayerData.layer = layer;
@@ -106,9 +109,6 @@ void SmartScene::pushLayer(Layer* layer, bool exclusive, bool waitShadow) {
         if (!_shadows.empty()) {
             _tempLayerData.shadow = _shadows.back();
         }
-        return;
-    }
-    if (!layer) {
         return;
     }
     SW_ASSERT(_stack.empty() == false);
@@ -149,6 +149,7 @@ void SmartScene::on_layerClosed(Layer* layer) {
         if (it == group.end()) {
             continue;
         }
+        // Held until the stack is settled: the group may have been its last owner.
         IntrusivePtr<Layer> closed = *it;
         layer->setOnExitCallback(nullptr);
         group.erase(it);
@@ -178,7 +179,6 @@ void SmartScene::onShadowAppearanceEnded(Sprite* shadow) {
         return;
     }
     IntrusivePtr<Layer> layer = std::move(_tempLayerData.layer);
-    _tempLayerData.layer = nullptr;
     _tempLayerData.shadow = nullptr;
     // The placeholder's shadow stays and becomes the waiting layer's.
     _shadowEnabled = false;
@@ -188,7 +188,7 @@ void SmartScene::onShadowAppearanceEnded(Sprite* shadow) {
     _tempLayerData.placeholder = nullptr;
 }
 
-Sprite* SmartScene::pushShadow() {
+void SmartScene::pushShadow() {
     const Size design = Director::getInstance()->getDesignResolutionSize();
     Sprite* shadow = nullptr;
     if (SpriteFrame* frame = xmlLoader::findSpriteFrame(getShadowResource())) {
@@ -211,7 +211,6 @@ Sprite* SmartScene::pushShadow() {
     }));
     const int z = _stack.empty() ? 1 : _stack.back().back()->getLocalZOrder() - 1;
     addChild(shadow, z);
-    return shadow;
 }
 
 void SmartScene::popShadow(std::size_t index) {

@@ -32,7 +32,7 @@ public:
     Layer* getMainLayer() const { return _mainLayer; }
 
     // With `waitShadow`, an exclusive layer appears only once the shadow has faded in; a
-    // non-exclusive one has no shadow to wait for and appears at once.
+    // non-exclusive one has no shadow to wait for and appears at once. Null does nothing.
     void pushLayer(Layer* layer, bool exclusive = true, bool waitShadow = false);
 
     virtual const std::string& getShadowResource() const { return _shadowResource; }
@@ -63,7 +63,7 @@ private:
 
     void on_layerClosed(Layer* layer);
     void onShadowAppearanceEnded(Sprite* shadow);
-    Sprite* pushShadow();
+    void pushShadow();
     void popShadow(std::size_t index);
 
     IntrusivePtr<Layer> _mainLayer;
