@@ -53,6 +53,8 @@ bool LevelLoadingScene::init(int levelIndex, int mode) {
     runEvent("appearance");
     if (kxUserData* data = kxUserData::getInstance()) {
         data->level_incReplayCount(_levelIndex, _mode);
+        // Saved now, so the next launch shows the next hint even when this battle is left early.
+        data->save();
     }
     return true;
 }
