@@ -6,6 +6,13 @@
 namespace sw {
 
 void registration() {
+    // The factory lives for the process and refuses a name twice; a second launch (tests)
+    // finds everything booked.
+    static bool booked = false;
+    if (booked) {
+        return;
+    }
+    booked = true;
     Factory& factory = Singlton<Factory>::shared();
     // The game's types, in a fixed order. A row stays a comment until its class exists; book
     // it in place when it lands.

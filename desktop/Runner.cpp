@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include "AppActivity.h"
+#include "AppWindow.h"
 #include "InputScript.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
@@ -141,6 +142,10 @@ int Runner::run(const std::function<bool()>& start) {
         // Links open in the desktop's browser only when a person is at the window.
         AppActivity::setUrlOpener(AppActivity::openWithDesktop);
     }
+    if (SDL_Window* window = backend->getWindow()) {
+        AppWindow::setTitleSetter(
+            [window](const std::string& title) { SDL_SetWindowTitle(window, title.c_str()); });
+    }
     TextureCache::instance().setDeterministic(headless);
 
     Director* director = Director::getInstance();
@@ -192,6 +197,7 @@ int Runner::run(const std::function<bool()>& start) {
     }
 
     director->reset();
+    AppWindow::setTitleSetter(nullptr);
     AutoreleasePool::instance().drain();
     Preferences::instance().flush();
     AudioPlayer::instance().setBackend(nullptr);

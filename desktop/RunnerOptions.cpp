@@ -48,6 +48,7 @@ std::string runnerUsage() {
            "                           3 drag 100 100 400 100 0.5\n"
            "                           4 key back\n"
            "                           5 wheel 683 384 -1\n"
+           "  --scene NAME           start on the scene of that name (\"game0\": the loading screen)\n"
            "  --showcase             show the engine showcase instead of the game\n"
            "  --help                 this text\n";
 }
@@ -116,6 +117,10 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
                 return fail(usage);
             }
             out.screenshots.push_back({v.substr(0, at), t});
+        } else if (a == "--scene") {
+            if (!value(out.scene)) {
+                return fail("--scene needs a scene name");
+            }
         } else if (a == "--script") {
             if (!value(out.script)) {
                 return fail("--script needs a file");

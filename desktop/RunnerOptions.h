@@ -23,6 +23,8 @@ struct RunnerOptions {
     std::optional<unsigned> seed;
     std::vector<ScreenshotRequest> screenshots;
     std::string script;
+    // A scene the game builds by name, shown instead of the first one.
+    std::string scene;
     bool showcase = false;
     bool help = false;
 };

@@ -1,8 +1,11 @@
+#include "GameApp.h"
 #include "Runner.h"
 #include "RunnerOptions.h"
+#include "SceneBuilder.h"
 #include "Showcase.h"
 
 #include "base/Log.h"
+#include "core/Director.h"
 
 #include <cstdio>
 
@@ -23,5 +26,23 @@ int main(int argc, char** argv) {
     }
     sw::logTagged(sw::LogLevel::Debug, "main", "Stonewatch starting");
     sw::Runner runner(options);
-    return runner.run([] { return sw::runShowcase(); });
+    if (options.showcase) {
+        return runner.run([] { return sw::runShowcase(); });
+    }
+    // Created before the runner seeds the random sources, so a fixed --seed wins over the
+    // game's own seeding by the clock.
+    sw::GameApp app;
+    return runner.run([&app, &options] {
+        if (!app.applicationDidFinishLaunching()) {
+            return false;
+        }
+        if (!options.scene.empty()) {
+            sw::IntrusivePtr<sw::Scene> scene = sw::buildScene(options.scene);
+            if (!scene) {
+                return false;
+            }
+            sw::Director::getInstance()->replaceScene(scene);
+        }
+        return true;
+    });
 }

@@ -1,5 +1,7 @@
 #include "MenuItem.h"
 
+#include "AudioEngine.h"
+
 #include "ImageManager.h"
 #include "actions/DelayTime.h"
 #include "actions/EaseActions.h"
@@ -26,8 +28,9 @@ std::string translated(const std::string& text) {
     return xmlLoader::macros::parse(xmlLoader::translate(xmlLoader::macros::parse(text)));
 }
 
+// Through the sound service, so a click obeys the sound switch and plays once per frame.
 void playClickSound(const std::string& name) {
-    AudioPlayer::instance().playEffect(xmlLoader::macros::parse(name));
+    AudioEngine::shared().playEffect2(name);
 }
 
 } // namespace

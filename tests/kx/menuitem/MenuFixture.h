@@ -2,6 +2,7 @@
 
 // Header-only: the scroll-menu, pixel and cooldown suites share it.
 
+#include "AudioEngine.h"
 #include "ObjectFactory.h"
 #include "base/AutoreleasePool.h"
 #include "base/Ref.h"
@@ -29,6 +30,7 @@ class MenuTest : public EngineTest {
 protected:
     void SetUp() override {
         Factory::shared(); // its type table lives for the process
+        AudioEngine::shared(); // so does the sound service and its ticker
         _liveAtStart = liveRefCount();
         EngineTest::SetUp();
         _root.attach();

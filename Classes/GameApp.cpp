@@ -1,0 +1,180 @@
+#include "GameApp.h"
+
+#include "AppWindow.h"
+#include "AudioEngine.h"
+#include "Events.h"
+#include "GameServices.h"
+#include "Language.h"
+#include "ParamCollection.h"
+#include "ResourceNames.h"
+#include "SceneBuilder.h"
+#include "SmartScene.h"
+#include "Statistic.h"
+#include "TitleLayer.h"
+#include "UserData.h"
+#include "common.h"
+#include "core/Director.h"
+#include "loadxml/xmlLoader.h"
+#include "platform/FileUtils.h"
+#include "platform/Preferences.h"
+#include "registration.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace sw {
+
+namespace {
+
+constexpr float kDesignHeight = 768;
+// Wider frames keep this width and show borders at the sides.
+constexpr float kMaxDesignWidth = 1366;
+constexpr int kLanguageObserverId = 0;
+constexpr int kBonusItemGift = 10;
+constexpr char kSoundsFile[] = "ini/my_mysounds.xml";
+
+const char* const kBonusItems[] = {
+    "bonusitem_lighting", "bonusitem_dynamit",  "bonusitem_landmine",
+    "bonusitem_firerain", "bonusitem_firebomb", "bonusitem_icebomb",
+};
+
+kxUserData& userData() {
+    kxUserData* data = kxUserData::getInstance();
+    SW_ASSERT(data);
+    return *data;
+}
+
+} // namespace
+
+int GameApp::screenResolutionX = 1366;
+int GameApp::screenResolutionY = 768;
+
+GameApp::GameApp() {
+    srand48(long(std::time(nullptr)));
+}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::applicationDidFinishLaunching() {
+    // The score counter's UserData specialisation takes this place with its issue.
+    _userData = std::make_unique<kxUserData>();
+    configurePath();
+    Language::shared().observer.add(kLanguageObserverId, &GameApp::configurePath);
+    loadXmlValues();
+    registration();
+    prepare();
+    initWindow();
+    initDesignResolution();
+    startScene();
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    kxStatistic::clear();
+    Director::getInstance()->stopAnimation();
+    AudioEngine::shared().pauseAllEffects();
+    AudioEngine::shared().pauseMusic();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    AudioEngine::shared().resumeAllEffects();
+    AudioEngine::shared().resumeMusic();
+}
+
+void GameApp::configurePath() {
+    FileUtils::instance().setSearchPaths({"mobile", Language::shared().getCurrentLanguage(), ""});
+}
+
+void GameApp::loadXmlValues() {
+    namespace macros = xmlLoader::macros;
+    ParamCollection sounds;
+    xmlLoader::load(&sounds, kSoundsFile);
+    for (const auto& [name, value] : sounds) {
+        macros::set(name, value);
+    }
+    macros::set("sound_dir", kPathSound);
+    macros::set("sound_ext", kSoundsEXT);
+    macros::set("music_dir", kPathMusic);
+    macros::set("music_ext", kMusicEXT);
+    macros::set("MOBILE_visible", "yes");
+    macros::set("PLATFORM_PC", "no");
+    macros::set("PLATFORM_MOBILE", "yes");
+    macros::set("PLATFORM_ANDROID", "yes");
+    kxUserData& data = userData();
+    macros::set("fullscreen", data.get<bool>("use_fullscreen", true) ? "on" : "off");
+
+    for (const char* item : kBonusItems) {
+        const int level = data.get<int>(std::string("BonusItemLevel") + item, 0);
+        macros::set(std::string(item) + "_level", toStr(std::max(level - 1, 0) / 3 + 1));
+    }
+    if (!data.get<bool>("ItemShop_award", false)) {
+        data.write("ItemShop_award", true);
+        for (const char* item : kBonusItems) {
+            const std::string key = std::string("bonusitem") + item;
+            data.write(key, std::max(0, data.get<int>(key, 0) + kBonusItemGift));
+        }
+        // Saved now, so the gift is given once even if nothing else is saved this session.
+        data.save();
+    }
+}
+
+void GameApp::prepare() {
+    // The process-wide services, in this order; each later one joins with its issue:
+    // score counter (ScoreCounter), level parameters (LevelParams),
+    Language::shared();
+    // tower catalogue, equipment inventory, tower equipment and gear catalogue, database,
+    // quest manager.
+
+    EventScene::GetScene = buildScene;
+    LayerExt::setPushLayer([](Layer* layer) {
+        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+        if (scene) {
+            scene->pushLayer(layer, true, false);
+        }
+        return scene != nullptr;
+    });
+
+    AudioEngine::SoundEnableChanged.add(0, [](bool on) { userData().write("sound_enabled", on); });
+    AudioEngine::MusicEnableChanged.add(0, [](bool on) { userData().write("music_enabled", on); });
+    AudioEngine::IsSoundEnabled = [] { return userData().get<bool>("sound_enabled", true); };
+    AudioEngine::IsMusicEnabled = [] { return userData().get<bool>("music_enabled", true); };
+    // Creating the service applies the stored switches; apply them again in case it was
+    // created before this wiring.
+    AudioEngine& audio = AudioEngine::shared();
+    audio.soundEnabled(audio.isSoundEnabled());
+    audio.musicEnabled(audio.isMusicEnabled());
+    EventPlaySound::setSoundService(
+        [](const std::string& sound, bool looped, float panoram) {
+            return AudioEngine::shared().playEffect(sound, looped, panoram);
+        },
+        [](int id) { AudioEngine::shared().stopEffect(id); });
+
+    GameServices::setConnectionCallback([] {
+        userData().write("playServesesIsWasConnected", true);
+        userData().save();
+    });
+    if (userData().get<bool>("playServesesIsWasConnected", false)) {
+        GameServices::signIn();
+    }
+}
+
+void GameApp::initWindow() {
+    Preferences::instance().flush();
+    AppWindow::setTitle(Language::shared().string("Stonewatch", 10));
+}
+
+void GameApp::initDesignResolution() {
+    Director* director = Director::getInstance();
+    const Size frame = director->getFrameSize();
+    const float width = std::min(kDesignHeight * frame.width / frame.height, kMaxDesignWidth);
+    director->setDesignResolutionSize(width, kDesignHeight, ResolutionPolicy::ShowAll);
+    resetDesignSizeCache();
+}
+
+void GameApp::startScene() {
+    SmartScene::Pointer scene = SmartScene::create(TitleLayer::create());
+    Director::getInstance()->runWithScene(scene);
+}
+
+} // namespace sw

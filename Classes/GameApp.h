@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/Application.h"
+
+#include <memory>
+
+namespace sw {
+
+class kxUserData;
+
+// The application object the platform entry creates: the start-up sequence, the scene the
+// game starts with, and what happens when the application leaves and returns to the screen.
+class GameApp : public Application {
+public:
+    // The desktop window size; the phone uses its screen.
+    static int screenResolutionX;
+    static int screenResolutionY;
+
+    // Seeds lrand48 with the time.
+    GameApp();
+    ~GameApp() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // Search paths "mobile", the language code, then the resource root; again on every
+    // change of language.
+    static void configurePath();
+    // The sound macros of "ini/my_mysounds.xml", the platform and setting macros, the
+    // bonus-item tier macros and the first-run gift of bonus items.
+    void loadXmlValues();
+    void prepare();
+    void initWindow();
+    // Height 768; width follows the frame's aspect ratio up to 1366, beyond which the frame
+    // gets side borders.
+    void initDesignResolution();
+    void startScene();
+
+private:
+    std::unique_ptr<kxUserData> _userData;
+};
+
+} // namespace sw

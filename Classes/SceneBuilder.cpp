@@ -1,0 +1,21 @@
+#include "SceneBuilder.h"
+
+#include "LevelLoadingScene.h"
+#include "base/Log.h"
+
+namespace sw {
+
+IntrusivePtr<Scene> buildScene(const std::string& name) {
+    if (name == "game0") {
+        return IntrusivePtr<Scene>(LevelLoadingScene::create(0, 0));
+    }
+    // The inventory (its shadow made invisible) and the level map join here with their screens.
+    if (name == "inventory" || name == "map") {
+        log("buildScene: the scene [%s] cannot be built yet", name.c_str());
+        return nullptr;
+    }
+    log("buildScene: no scene is named [%s]", name.c_str());
+    return nullptr;
+}
+
+} // namespace sw
