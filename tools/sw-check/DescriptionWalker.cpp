@@ -288,6 +288,20 @@ void DescriptionWalker::attributes(const pugi::xml_node& element, const std::str
             callback(element, name, raw);
         } else if (name == "animation" || name == "action") {
             action(element, name, raw);
+        } else if (name == "folder") {
+            // A panel is drawn from nine pieces named folder + "1.png" ... "9.png".
+            resolve(
+                element, name, raw,
+                [this](const std::string& folder) {
+                    for (int piece = 1; piece <= 9; ++piece) {
+                        const std::string message = _resolver.image(folder + std::to_string(piece) + ".png");
+                        if (!message.empty()) {
+                            return message;
+                        }
+                    }
+                    return std::string();
+                },
+                "panel piece: ");
         } else if (name == "resource") {
             resolve(
                 element, name, raw,

@@ -135,6 +135,7 @@ void LoaderPass::load(const Document& document, const std::vector<std::string>& 
         return;
     }
     std::vector<std::string> messages;
+    std::vector<Finding> findings;
     {
         const RoleMacros macros(document.role);
         const LogTap tap;
@@ -144,12 +145,25 @@ void LoaderPass::load(const Document& document, const std::vector<std::string>& 
             ParamCollection pairs;
             xmlLoader::load(&pairs, document.path);
         } else {
-            loadDescription(document);
+            findings = loadDescription(document);
         }
         messages = tap.messages();
     }
     AutoreleasePool::instance().drain();
     _messages[document.file] = messages;
+    _findings[document.file] = findings;
+    auto inTemplate = [&](const auto& table, const auto& item) {
+        return std::any_of(related.begin() + 1, related.end(), [&](const std::string& file) {
+            const auto earlier = table.find(file);
+            return earlier != table.end() &&
+                   std::find(earlier->second.begin(), earlier->second.end(), item) != earlier->second.end();
+        });
+    };
+    for (const Finding& finding : findings) {
+        if (!inTemplate(_findings, finding)) {
+            _report.add(document.file, finding.where, finding.message, finding.subject);
+        }
+    }
     const bool explained = std::any_of(messages.begin(), messages.end(),
                                        [](const std::string& message) {
                                            return !isBareCheck(message) && !isPropertyNameLine(message);
@@ -167,21 +181,17 @@ void LoaderPass::load(const Document& document, const std::vector<std::string>& 
             _report.mentionsSubject(message, related) || reportedElements.count(pathIn(message))) {
             continue;
         }
-        const bool fromTemplate =
-            std::any_of(related.begin() + 1, related.end(), [&](const std::string& file) {
-                const auto& earlier = _messages[file];
-                return std::find(earlier.begin(), earlier.end(), message) != earlier.end();
-            });
-        if (!fromTemplate) {
+        if (!inTemplate(_messages, message)) {
             _report.add(document.file, pathIn(message), "loader: " + message);
         }
     }
 }
 
-void LoaderPass::loadDescription(const Document& document) {
+std::vector<LoaderPass::Finding> LoaderPass::loadDescription(const Document& document) {
+    std::vector<Finding> findings;
     const pugi::xml_node root = xmlLoader::getDoc(document.path)->document_element();
     if (!root) {
-        return;
+        return findings;
     }
     const DocumentRole* role = document.role;
     if (!role || role->loadsInto.empty()) {
@@ -191,7 +201,7 @@ void LoaderPass::loadDescription(const Document& document) {
             // A part of a description without a type of its own is applied to nodes others build.
             StandInNode::create()->load(document.path);
         }
-        return;
+        return findings;
     }
     IntrusivePtr<Node> node;
     NodeExt* extended = nullptr;
@@ -218,8 +228,7 @@ void LoaderPass::loadDescription(const Document& document) {
     extended->load(document.path);
     for (const std::string& path : role->requiredNodes) {
         if (!getNodeByPath(node, path)) {
-            _report.add(document.file, "", "node " + quoted(path) + ", which the code looks up, is missing",
-                        path);
+            findings.push_back({"", "node " + quoted(path) + ", which the code looks up, is missing", path});
         }
     }
     for (const ParamRule& rule : role->params) {
@@ -229,13 +238,14 @@ void LoaderPass::loadDescription(const Document& document) {
         for (const auto& [name, value] : extended->getParamCollection()) {
             if (rule.matches(name) && !node->getChildByName(value)) {
                 const pugi::xml_node entry = root.child("paramcollection").child(name.c_str());
-                _report.add(document.file, entry ? elementPath(entry) : std::string(),
-                            "parameter " + quoted(name) + " names child " + quoted(value) +
-                                ", which is not there",
-                            value);
+                findings.push_back(
+                    {entry ? elementPath(entry) : std::string(),
+                     "parameter " + quoted(name) + " names child " + quoted(value) + ", which is not there",
+                     value});
             }
         }
     }
+    return findings;
 }
 
 } // namespace sw::check

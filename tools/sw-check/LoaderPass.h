@@ -34,15 +34,25 @@ public:
              const std::function<void(const std::string& file)>& progress);
 
 private:
+    // What the code would find missing in what it loaded.
+    struct Finding {
+        std::string where;
+        std::string message;
+        std::string subject;
+        bool operator==(const Finding&) const = default;
+    };
+
     void load(const Document& document, const std::vector<std::string>& related);
-    void loadDescription(const Document& document);
+    std::vector<Finding> loadDescription(const Document& document);
     // The files of the document and of every description it reaches through templates.
     std::vector<std::string> related(const Document& document) const;
 
     const Session& _session;
     Report& _report;
     std::map<std::string, const Document*> _byPath;
+    // What each document's load logged and found, to tell a template's own from its users'.
     std::map<std::string, std::vector<std::string>> _messages;
+    std::map<std::string, std::vector<Finding>> _findings;
 };
 
 // Defines the macros the code defines around loading a document of the role, and erases

@@ -113,6 +113,8 @@ const BrokenFixture kBroken[] = {
     {"title-atlas",
      "ini/titlescene/ru/my_mylayer_short.xml: /layer/resources/atlases/atlas[name=title_ru]/@path: "
      "atlas plist \"images/ru/title.plist\" not found (language ru)"},
+    {"panel", "ini/widgets/panel.xml: /panel/@folder: panel piece: frame \"frame/1.png\" is not in atlas "
+              "\"title\" (images/title.plist)"},
     {"image", "ini/widgets/panel.xml: /panel/@image: image \"images/banner.png\" not found"},
     {"image-damaged",
      "ini/widgets/panel.xml: /panel/@image: image \"images/banner.png\" does not load: Image "
