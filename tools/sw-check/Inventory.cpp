@@ -1,5 +1,7 @@
 #include "sw-check/Inventory.h"
 
+#include "layers/DialogConfirm.h"
+
 #include <algorithm>
 
 namespace sw::check {
@@ -87,6 +89,9 @@ DocumentRole confirmationDialog(const char* pattern, bool required) {
     role.pattern = pattern;
     role.usage = "a confirmation dialog";
     role.loadsInto = "layerext";
+    role.build = [](const std::string& path) -> IntrusivePtr<Node> {
+        return DialogConfirm::create(path, "", true);
+    };
     role.callbacks = {"ok", "cancel", "dontask"};
     role.macros = {{"dontask_visible", "no"}};
     role.params = {{"on", ParamKind::Image}, {"off", ParamKind::Image}};

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "IntrusivePtr.h"
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace sw {
+class Node;
+}
 
 namespace sw::check {
 
@@ -36,6 +43,9 @@ struct DocumentRole {
     // "type"): the framework type that class behaves like while loading ("layerext",
     // "nodeext"). Empty: the document is built from its own "type" or "template".
     std::string loadsInto;
+    // Builds the game's own class from the document, when the checker can: the loader pass
+    // then loads it as the game does, hooks included, instead of into a stand-in.
+    std::function<IntrusivePtr<Node>(const std::string& path)> build;
     // Elements the class reads itself, besides the framework's.
     std::vector<std::string> ownElements;
     // Callback descriptions the class resolves: exact, or a prefix when it ends with ':'.

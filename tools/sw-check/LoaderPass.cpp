@@ -187,6 +187,31 @@ void LoaderPass::load(const Document& document, const std::vector<std::string>& 
     }
 }
 
+// Stands in for the class that loads a role's documents, with the nodes that class makes
+// before it loads.
+IntrusivePtr<Node> LoaderPass::standIn(const DocumentRole& role) {
+    IntrusivePtr<Node> node;
+    if (role.loadsInto == "layerext") {
+        auto layer = StandInLayer::create();
+        layer->takeElements(role.ownElements);
+        node = layer;
+    } else {
+        auto plain = StandInNode::create();
+        plain->takeElements(role.ownElements);
+        node = plain;
+    }
+    for (const auto& [path, type] : role.codeNodes) {
+        const std::size_t slash = path.rfind('/');
+        Node* parent = slash == std::string::npos ? node.ptr() : getNodeByPath(node, path.substr(0, slash));
+        IntrusivePtr<Node> made = Singlton<Factory>::shared().build<Node>(type);
+        if (parent && made) {
+            made->setName(slash == std::string::npos ? path : path.substr(slash + 1));
+            parent->addChild(made);
+        }
+    }
+    return node;
+}
+
 std::vector<LoaderPass::Finding> LoaderPass::loadDescription(const Document& document) {
     std::vector<Finding> findings;
     const pugi::xml_node root = xmlLoader::getDoc(document.path)->document_element();
@@ -204,28 +229,16 @@ std::vector<LoaderPass::Finding> LoaderPass::loadDescription(const Document& doc
         return findings;
     }
     IntrusivePtr<Node> node;
-    NodeExt* extended = nullptr;
-    if (role->loadsInto == "layerext") {
-        auto layer = StandInLayer::create();
-        layer->takeElements(role->ownElements);
-        node = layer;
-        extended = layer.ptr();
+    if (role->build) {
+        node = role->build(document.path);
     } else {
-        auto plain = StandInNode::create();
-        plain->takeElements(role->ownElements);
-        node = plain;
-        extended = plain.ptr();
+        node = standIn(*role);
+        dynamic_cast<NodeExt*>(node.ptr())->load(document.path);
     }
-    for (const auto& [path, type] : role->codeNodes) {
-        const std::size_t slash = path.rfind('/');
-        Node* parent = slash == std::string::npos ? node.ptr() : getNodeByPath(node, path.substr(0, slash));
-        IntrusivePtr<Node> made = Singlton<Factory>::shared().build<Node>(type);
-        if (parent && made) {
-            made->setName(slash == std::string::npos ? path : path.substr(slash + 1));
-            parent->addChild(made);
-        }
+    auto* extended = dynamic_cast<NodeExt*>(node.ptr());
+    if (!extended) {
+        return findings;
     }
-    extended->load(document.path);
     for (const std::string& path : role->requiredNodes) {
         if (!getNodeByPath(node, path)) {
             findings.push_back({"", "node " + quoted(path) + ", which the code looks up, is missing", path});

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "IntrusivePtr.h"
+
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace sw {
+class Node;
+}
 
 namespace sw::check {
 
@@ -44,6 +50,7 @@ private:
 
     void load(const Document& document, const std::vector<std::string>& related);
     std::vector<Finding> loadDescription(const Document& document);
+    static IntrusivePtr<Node> standIn(const DocumentRole& role);
     // The files of the document and of every description it reaches through templates.
     std::vector<std::string> related(const Document& document) const;
 
