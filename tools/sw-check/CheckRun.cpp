@@ -17,8 +17,7 @@ namespace sw::check {
 namespace {
 
 std::string titleScreenFor(const ContentRoot& root) {
-    std::string variant = kTitleScreenVariant;
-    variant.replace(variant.find("{lang}"), 6, root.language());
+    const std::string variant = forLanguage(kTitleScreenVariant, root.language());
     return !root.language().empty() && !root.fileOf(variant).empty() ? variant : std::string(kTitleScreen);
 }
 

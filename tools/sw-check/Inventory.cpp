@@ -163,8 +163,11 @@ bool ParamRule::matches(const std::string& param) const {
     return param == name;
 }
 
-bool matchesPattern(const std::string& pattern, const std::string& path) {
-    return matchSteps(split(pattern), 0, split(path), 0, nullptr);
+std::string forLanguage(std::string pattern, const std::string& language) {
+    if (const std::size_t at = pattern.find(kLanguageStep); at != std::string::npos) {
+        pattern.replace(at, std::string(kLanguageStep).size(), language);
+    }
+    return pattern;
 }
 
 const std::vector<DocumentRole>& documentRoles() {

@@ -71,7 +71,8 @@ const std::vector<DocumentRole>& documentRoles();
 // sets `otherLanguage`.
 const DocumentRole* findRole(const std::string& path, const std::string& language,
                              const std::vector<std::string>& languages, bool* otherLanguage = nullptr);
-bool matchesPattern(const std::string& pattern, const std::string& path);
+// The pattern with "{lang}" replaced by the code.
+std::string forLanguage(std::string pattern, const std::string& language);
 
 struct NamedFile {
     std::string path;

@@ -15,14 +15,6 @@ namespace sw::check {
 
 namespace {
 
-std::string withLanguage(std::string pattern, const std::string& language) {
-    const std::string token = "{lang}";
-    if (const std::size_t at = pattern.find(token); at != std::string::npos) {
-        pattern.replace(at, token.size(), language);
-    }
-    return pattern;
-}
-
 void checkFiles(const Session& session, const Resolver& resolver, Report& report) {
     for (const NamedFile& file : requiredFiles()) {
         std::string message;
@@ -55,7 +47,7 @@ void checkDocuments(const Session& session, Report& report) {
         if (!role.required) {
             continue;
         }
-        const std::string alternative = withLanguage(role.alternative, session.language());
+        const std::string alternative = forLanguage(role.alternative, session.language());
         if (session.root().fileOf(role.pattern).empty() &&
             (alternative.empty() || session.root().fileOf(alternative).empty())) {
             report.add(role.pattern, "", "missing: the code reads it as " + role.usage, role.pattern);
