@@ -113,8 +113,15 @@ bool InputScript::parse(const std::string& text, std::string* error) {
             InputEvent e = touch(InputEvent::Type::Wheel, x, y);
             e.wheelSteps = steps;
             _events.push_back({t, e});
+        } else if (verb == "background" || verb == "foreground") {
+            if (in >> rest) {
+                return fail("expected: TIME " + verb);
+            }
+            InputEvent e;
+            e.type = verb == "background" ? InputEvent::Type::Background : InputEvent::Type::Foreground;
+            _events.push_back({t, e});
         } else {
-            return fail("unknown event \"" + verb + "\" (tap, drag, key, wheel)");
+            return fail("unknown event \"" + verb + "\" (tap, drag, key, wheel, background, foreground)");
         }
     }
     std::stable_sort(_events.begin(), _events.end(),

@@ -13,6 +13,8 @@ namespace sw {
 //   3 drag 100 100 400 100 0.5      (from, to, duration)
 //   4 key back                      (back, enter, space, left, right, up, down, f, p)
 //   5 wheel 683 384 -1
+//   6 background                    (the application leaves for the background)
+//   8 foreground                    (and comes back)
 // Blank lines and lines starting with '#' are ignored.
 struct ScriptedEvent {
     double time = 0;

@@ -5,6 +5,7 @@
 #include "InputScript.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
+#include "core/Application.h"
 #include "core/Director.h"
 #include "media/TextureCache.h"
 #include "platform/AudioPlayer.h"
@@ -158,6 +159,30 @@ int Runner::run(const std::function<bool()>& start) {
         exitCode = 1;
     }
 
+    // Leaving for the background (a minimised window, or "background" in a script) and
+    // coming back go to the application, which stops the loop and pauses the sound; the rest
+    // is input for the next frame. Only changes are passed on: restoring a window that was
+    // only maximised is no return from the background.
+    bool inBackground = false;
+    auto deliver = [&](const InputEvent& e) {
+        using Type = InputEvent::Type;
+        if (e.type != Type::Background && e.type != Type::Foreground) {
+            director->queueInput(e);
+            return;
+        }
+        bool background = e.type == Type::Background;
+        if (background == inBackground) {
+            return;
+        }
+        inBackground = background;
+        if (Application* app = Application::getInstance()) {
+            background ? app->applicationDidEnterBackground() : app->applicationWillEnterForeground();
+        } else if (background) {
+            director->stopAnimation();
+        } else {
+            director->startAnimation();
+        }
+    };
     double gameTime = 0;
     std::size_t nextShot = 0;
     uint64_t last = SDL_GetPerformanceCounter();
@@ -170,7 +195,7 @@ int Runner::run(const std::function<bool()>& start) {
             InputQueue events;
             backend->pollEvents(events, director->getViewport());
             for (const InputEvent& e : events) {
-                director->queueInput(e);
+                deliver(e);
             }
             Size frame = backend->getFrameSize();
             if (frame != director->getFrameSize()) {
@@ -178,7 +203,11 @@ int Runner::run(const std::function<bool()>& start) {
             }
         }
         for (const InputEvent& e : script.take(gameTime)) {
-            director->queueInput(e);
+            deliver(e);
+        }
+        if (!headless && !director->isAnimating()) {
+            // In the background nothing is drawn; do not spin the processor.
+            SDL_Delay(30);
         }
         director->stepFrame(dt);
         gameTime += dt;

@@ -48,6 +48,7 @@ std::string runnerUsage() {
            "                           3 drag 100 100 400 100 0.5\n"
            "                           4 key back\n"
            "                           5 wheel 683 384 -1\n"
+           "                           6 background   (and: 8 foreground)\n"
            "  --scene NAME           start on the scene of that name (\"game0\": the loading screen)\n"
            "  --showcase             show the engine showcase instead of the game\n"
            "  --help                 this text\n";

@@ -407,6 +407,9 @@ void EventDispatcher::dispatchInput(const InputEvent& event) {
     case Type::Quit:
         Director::getInstance()->end();
         break;
+    case Type::Background:
+    case Type::Foreground:
+        break;
     }
 }
 

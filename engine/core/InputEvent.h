@@ -24,7 +24,20 @@ enum class KeyCode : int {
 // window events; scripts and tests can queue them too. The director dispatches the queue
 // at the start of the next frame.
 struct InputEvent {
-    enum class Type { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased, Wheel, Quit };
+    // Background and Foreground come from the window (minimised, restored); the runner hands
+    // them to the application rather than to listeners.
+    enum class Type {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        KeyPressed,
+        KeyReleased,
+        Wheel,
+        Quit,
+        Background,
+        Foreground,
+    };
 
     Type type = Type::TouchBegan;
     int touchId = 0;

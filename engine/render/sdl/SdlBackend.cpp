@@ -381,6 +381,10 @@ void SdlBackend::pollEvents(InputQueue& out, const Viewport& viewport) {
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE && !quitSent) {
                 push(InputEvent::Type::Quit);
                 quitSent = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                push(InputEvent::Type::Background);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                push(InputEvent::Type::Foreground);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _touchDown) {
                 // The release may happen outside the window and never reach us.
                 _touchDown = false;

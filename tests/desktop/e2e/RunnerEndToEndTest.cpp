@@ -126,6 +126,21 @@ TEST(RunnerEndToEnd, WithoutDisplayItSaysSoAndLeavesScreenshots) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "screenshot-8s.png"));
 }
 
+TEST(RunnerEndToEnd, BackgroundFreezesTheGameUntilItComesBack) {
+    test::TempDir dir;
+    std::string script = dir.write("away.txt", "1 background\n3 foreground\n");
+    const std::string shot = " --screenshot " + dir.path();
+    RunResult r =
+        run(kProgram + " --headless --resources " + SW_BINARY_DIR + "/content --writable " + dir.path() +
+            " --script " + script + shot + "a.png@1.5" + shot + "b.png@2.5" + shot + "c.png@4");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    Shot a(dir.path() + "a.png"), b(dir.path() + "b.png"), c(dir.path() + "c.png");
+    ASSERT_TRUE(a.ok() && b.ok() && c.ok());
+    // The title's loading bar stands still while away and moves on after the return.
+    EXPECT_EQ(a.difference(b, 0, 0, a.width(), a.height()), 0);
+    EXPECT_GT(b.difference(c, 0, 0, b.width(), b.height()), 0);
+}
+
 TEST(RunnerEndToEnd, BadScriptLineStopsWithItsLineNumber) {
     test::TempDir dir;
     std::string script = dir.write("bad.txt", "1 tap 10 10\n2 poke 1 2\n");

@@ -28,6 +28,16 @@ TEST(InputScript, EventsComeOutInTimeOrderWhenDue) {
     EXPECT_TRUE(script.finished());
 }
 
+TEST(InputScript, BackgroundAndForegroundAreTimedEvents) {
+    InputScript script;
+    ASSERT_TRUE(script.parse("1 background\n2 foreground\n", nullptr));
+    ASSERT_EQ(script.events().size(), 2u);
+    EXPECT_EQ(script.events()[0].event.type, Type::Background);
+    EXPECT_EQ(script.events()[1].event.type, Type::Foreground);
+    EXPECT_EQ(script.events()[1].time, 2);
+    EXPECT_FALSE(script.parse("1 background now", nullptr));
+}
+
 TEST(InputScript, DragMovesEvenlyToItsEndPoint) {
     InputScript script;
     ASSERT_TRUE(script.parse("0 drag 100 100 400 100 0.5", nullptr));
