@@ -17,8 +17,7 @@
 namespace sw {
 
 Factory::Factory() {
-    // The framework's own types, in a fixed order. A row stays a comment until its class
-    // exists; book it in place when it lands.
+    // The framework's own types, in the order of the type table.
     book<Node>("node");
     book<Sprite>("sprite");
     book<Text>("bmlabel");
