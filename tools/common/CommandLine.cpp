@@ -45,7 +45,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string* error
             onlyPositional = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         std::string inlineValue;
         bool hasInline = false;
         if (arg[1] == '-') {
@@ -55,28 +55,28 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string* error
                 hasInline = true;
                 name.resize(eq);
             }
-            spec = find(name);
+            option = find(name);
         } else if (arg.size() == 2) {
-            spec = find(arg[1]);
+            option = find(arg[1]);
         }
-        if (!spec) {
+        if (!option) {
             return fail("unknown option '" + arg + "'");
         }
         std::string value;
-        if (!spec->valueName.empty()) {
+        if (!option->valueName.empty()) {
             if (hasInline) {
                 value = inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return fail("option --" + spec->name + " needs a value (" + spec->valueName + ")");
+                return fail("option --" + option->name + " needs a value (" + option->valueName + ")");
             }
         } else if (hasInline) {
-            return fail("option --" + spec->name + " takes no value");
+            return fail("option --" + option->name + " takes no value");
         }
-        auto& slot = _values[spec->name];
-        if (!slot.empty() && !spec->repeatable) {
-            return fail("option --" + spec->name + " given twice");
+        auto& slot = _values[option->name];
+        if (!slot.empty() && !option->repeatable) {
+            return fail("option --" + option->name + " given twice");
         }
         slot.push_back(value);
     }

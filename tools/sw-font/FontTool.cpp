@@ -174,14 +174,14 @@ int runFontTool(const std::vector<std::string>& args) {
         return usageError("--add-chars needs UTF-8 text");
     }
     options.characters += more;
-    for (const auto& [spec, base] : o.listed("glyph")) {
+    for (const auto& [glyph, base] : o.listed("glyph")) {
         std::u32string decoded;
-        const std::size_t eq = spec.find('=');
-        if (eq == std::string::npos || !decodeUtf8(spec.substr(0, eq), decoded) || decoded.size() != 1 ||
-            eq + 1 == spec.size()) {
-            return usageError("--glyph needs C=PICTURE with one character C, not '" + spec + "'");
+        const std::size_t eq = glyph.find('=');
+        if (eq == std::string::npos || !decodeUtf8(glyph.substr(0, eq), decoded) || decoded.size() != 1 ||
+            eq + 1 == glyph.size()) {
+            return usageError("--glyph needs C=PICTURE with one character C, not '" + glyph + "'");
         }
-        options.pictures.emplace_back(decoded[0], (base / spec.substr(eq + 1)).string());
+        options.pictures.emplace_back(decoded[0], (base / glyph.substr(eq + 1)).string());
     }
     if (o.has("glyph-height") && !readCount(o, "glyph-height", options.pictureHeight, 1)) {
         return usageError("--glyph-height needs a positive whole number");
