@@ -1,11 +1,8 @@
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,61 +10,11 @@
 namespace sw {
 namespace {
 
-const std::string kProgram = std::string(SW_BINARY_DIR) + "/desktop/stonewatch";
+using test::run;
+using test::RunResult;
+using Shot = test::Screenshot;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult run(const std::string& command) {
-    RunResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        result.output += buffer;
-    }
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-// Pixels of a screenshot, RGBA rows top to bottom.
-class Shot {
-public:
-    explicit Shot(const std::string& path) {
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (loaded) {
-            _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Shot() { SDL_FreeSurface(_surface); }
-    bool ok() const { return _surface != nullptr; }
-    int width() const { return _surface->w; }
-    int height() const { return _surface->h; }
-    SDL_Color at(int x, int y) const {
-        const auto* p = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-    // Sum of absolute channel differences over a box (window pixels, y down).
-    long difference(const Shot& other, int x0, int y0, int w, int h) const {
-        long sum = 0;
-        for (int y = y0; y < y0 + h; ++y) {
-            for (int x = x0; x < x0 + w; ++x) {
-                SDL_Color a = at(x, y), b = other.at(x, y);
-                sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-            }
-        }
-        return sum;
-    }
-
-private:
-    SDL_Surface* _surface = nullptr;
-};
+const std::string kProgram = test::programPath();
 
 // The showcase's first button sits at design (180, 260); its status label at about
 // (382, 200). A 1366×768 frame maps design points 1:1 with y flipped.
@@ -80,7 +27,7 @@ void expectTapChangedStatus(const std::string& before, const std::string& after)
     ASSERT_EQ(a.width(), 1366);
     ASSERT_EQ(a.height(), 768);
     // The title is drawn (light text over the dark sky).
-    SDL_Color sky = a.at(20, 20);
+    Shot::Pixel sky = a.at(20, 20);
     EXPECT_LT(sky.r + sky.g + sky.b, 300);
     // The status label changed its text after the tap; the title did not move.
     EXPECT_GT(a.difference(b, 282, 555, 200, 26), 2000);

@@ -1,81 +1,37 @@
 #include "loadxml/Crypto.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace sw {
 namespace {
 
-const std::string kProgram = std::string(SW_BINARY_DIR) + "/desktop/stonewatch";
+using test::run;
+using test::RunResult;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult run(const std::string& command) {
-    RunResult result;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) {
-        return result;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        result.output += buffer;
-    }
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+const std::string kProgram = test::programPath();
 
 RunResult runGame(const std::string& language, const std::string& flags) {
     return run("env LC_ALL= LC_MESSAGES= LANG=" + language + " " + kProgram + " --headless " + flags);
 }
 
-class Shot {
+class Shot : public test::Screenshot {
 public:
-    explicit Shot(const std::string& path) {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            _surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Shot() { SDL_FreeSurface(_surface); }
-    bool ok() const { return _surface != nullptr; }
-    SDL_Color at(int x, int y) const {
-        const auto* p = static_cast<const uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
+    using Screenshot::Screenshot;
     // The loading bar's fill is orange; its empty groove is nearly black.
     int orangeAlongRow(int y) const {
         int count = 0;
-        for (int x = 0; x < _surface->w; ++x) {
-            const SDL_Color c = at(x, y);
+        for (int x = 0; x < width(); ++x) {
+            const Pixel c = at(x, y);
             count += c.r > 200 && c.g > 90 && c.g < 200 && c.b < 90;
         }
         return count;
     }
-    long difference(const Shot& other, int x0, int y0, int w, int h) const {
-        long sum = 0;
-        for (int y = y0; y < y0 + h; ++y) {
-            for (int x = x0; x < x0 + w; ++x) {
-                const SDL_Color a = at(x, y), b = other.at(x, y);
-                sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-            }
-        }
-        return sum;
-    }
-
-private:
-    SDL_Surface* _surface = nullptr;
 };
 
 // The title's bar runs along this window row (design y 96 in a 1366 × 768 frame).
