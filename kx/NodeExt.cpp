@@ -1,5 +1,6 @@
 #include "NodeExt.h"
 
+#include "SmartScene.h"
 #include "actions/InstantActions.h"
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -220,6 +221,10 @@ LayerExt::Callback LayerExt::get_callback_by_description(const std::string& text
         };
     }
     return NodeExt::get_callback_by_description(text);
+}
+
+SmartScene* LayerExt::getSmartScene() const {
+    return dynamic_cast<SmartScene*>(getScene());
 }
 
 void LayerExt::onEnter() {
