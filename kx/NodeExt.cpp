@@ -1,5 +1,6 @@
 #include "NodeExt.h"
 
+#include "SmartScene.h"
 #include "actions/InstantActions.h"
 #include "base/Log.h"
 #include "base/Macros.h"
@@ -9,6 +10,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace sw {
 
 namespace {
@@ -16,6 +21,10 @@ namespace {
 constexpr char kRunEvent[] = "runevent:";
 constexpr char kOpenUrl[] = "openurl";
 constexpr char kPushLayer[] = "pushlayer:";
+
+// The links being applied, outermost first: a link may reach back to itself through the
+// node it targets ("." or a chain of links), which would never end.
+std::vector<std::pair<const NodeExt*, std::string>> linksApplying;
 
 LayerExt::PushLayer& pushLayerFunction() {
     static LayerExt::PushLayer push;
@@ -81,8 +90,16 @@ bool NodeExt::setProperty(const std::string& name, const std::string& value) {
     if (it == _properties.end()) {
         return false;
     }
+    const std::pair<const NodeExt*, std::string> link(this, name);
+    const bool cycle = std::find(linksApplying.begin(), linksApplying.end(), link) != linksApplying.end();
+    if (!SW_CONTENT_ERROR(!cycle)) {
+        log("NodeExt: property link [%s] leads back to itself; not applied again", name.c_str());
+        return false;
+    }
     if (Node* found = getChildByPath(it->second.target)) {
+        linksApplying.push_back(link);
         xmlLoader::setProperty(found, it->second.property, value);
+        linksApplying.pop_back();
     }
     return false;
 }
@@ -220,6 +237,10 @@ LayerExt::Callback LayerExt::get_callback_by_description(const std::string& text
         };
     }
     return NodeExt::get_callback_by_description(text);
+}
+
+SmartScene* LayerExt::getSmartScene() const {
+    return dynamic_cast<SmartScene*>(getScene());
 }
 
 void LayerExt::onEnter() {

@@ -16,6 +16,8 @@
 
 namespace sw {
 
+class SmartScene;
+
 // A property of a node that is applied to a node below it: setting `name` on the owner sets
 // `property` on the node at the path `target`.
 struct PropertyLink {
@@ -101,6 +103,8 @@ public:
     Callback get_callback_by_description(const std::string& text) override;
     virtual bool getDispatchKeyBack() const { return _dispatchKeyBack; }
     virtual void setDispatchKeyBack(bool dispatch) { _dispatchKeyBack = dispatch; }
+    // Null when the layer is in no scene or its scene is not a layered one.
+    SmartScene* getSmartScene() const;
 
     void onEnter() override;
     void onKeyReleased(KeyCode code) override;

@@ -1,5 +1,6 @@
 #include "NodeExt.h"
 
+#include "SmartScene.h"
 #include "kx/nodeext/NodeExtFixture.h"
 #include "nodes/Scene.h"
 #include "support/LogCapture.h"
@@ -154,6 +155,21 @@ TEST_F(LayerExtTest, PushLayerHandsTheDescribedLayerToTheLayeredScene) {
             EXPECT_TRUE(log.lines().empty()) << c.path;
         }
     }
+}
+
+TEST_F(LayerExtTest, SmartSceneIsTheLayeredSceneHoldingTheLayer) {
+    IntrusivePtr<LayerExt> layer = dialog();
+    EXPECT_EQ(layer->getSmartScene(), nullptr);
+
+    IntrusivePtr<Scene> plain = Scene::create();
+    plain->addChild(layer);
+    EXPECT_EQ(layer->getSmartScene(), nullptr);
+
+    layer->removeFromParent();
+    SmartScene::Pointer layered = SmartScene::create(Layer::create());
+    ASSERT_NE(layered, nullptr);
+    layered->getMainLayer()->addChild(layer);
+    EXPECT_EQ(layer->getSmartScene(), layered.ptr());
 }
 
 } // namespace

@@ -79,6 +79,28 @@ TEST_F(NodeExtTest, PropertyLinkWithoutItsTargetChangesNothing) {
     EXPECT_EQ(owner->getPosition(), Point());
 }
 
+TEST_F(NodeExtTest, PropertyLinksThatComeBackToThemselvesAreCutOff) {
+    // Each owner's links lead back to a link already being applied.
+    const std::string self = writeXml("self.xml", R"(
+        <node type="nodeext" name="owner">
+          <propertylinks><link name="caption" target="." property="caption"/></propertylinks>
+        </node>)");
+    const std::string pair = writeXml("pair.xml", R"(
+        <node type="nodeext" name="owner">
+          <propertylinks>
+            <link name="caption" target="" property="title"/>
+            <link name="title" target="." property="caption"/>
+          </propertylinks>
+        </node>)");
+    for (const std::string& path : {self, pair}) {
+        IntrusivePtr<NodeExt_> owner = load_node<NodeExt_>(path);
+        ASSERT_NE(owner, nullptr);
+        LogCapture log;
+        xmlLoader::setProperty(owner, "caption", "5x6");
+        EXPECT_TRUE(log.contains("leads back to itself")) << path;
+    }
+}
+
 TEST_F(NodeExtTest, LoadJoinsDirectoryAndFileWithOneSlash) {
     const std::string path = writeXml("dir/desc.xml", R"(<node type="sprite" name="loaded" pos="1x2"/>)");
     getDoc(path);
