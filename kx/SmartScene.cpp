@@ -181,17 +181,19 @@ void SmartScene::on_layerClosed(Layer* layer) {
 
 // A paused layer that leaves the scene gets no exit, so its close went unheard: forget such
 // layers (and the groups they emptied, with their shadows) before the top group resumes.
+// Returns the last layer of each group popped, as a close would report it.
 std::vector<IntrusivePtr<Layer>> SmartScene::dropClosedWhilePaused() {
-    std::vector<IntrusivePtr<Layer>> closed;
+    std::vector<IntrusivePtr<Layer>> poped;
     while (!_stack.empty()) {
         Group& top = _stack.back();
+        IntrusivePtr<Layer> last;
         for (auto it = top.begin(); it != top.end();) {
             if (*it == _mainLayer || isChildOf(this, *it)) {
                 ++it;
                 continue;
             }
-            (*it)->setOnExitCallback(nullptr);
-            closed.push_back(*it);
+            last = *it;
+            last->setOnExitCallback(nullptr);
             it = top.erase(it);
         }
         if (!top.empty() || _stack.size() == 1) {
@@ -199,8 +201,11 @@ std::vector<IntrusivePtr<Layer>> SmartScene::dropClosedWhilePaused() {
         }
         _stack.pop_back();
         popShadow(_stack.size() - 1);
+        if (last) {
+            poped.push_back(last);
+        }
     }
-    return closed;
+    return poped;
 }
 
 void SmartScene::onShadowAppearanceEnded(Sprite* shadow) {
