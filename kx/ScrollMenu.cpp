@@ -211,6 +211,7 @@ void ScrollMenu::onTouchEnded(Touch* touch) {
 }
 
 void ScrollMenu::onTouchCancelled(Touch* touch) {
+    const IntrusivePtr<ScrollMenu> keep(this);
     if (!_touchEnabled) {
         return;
     }

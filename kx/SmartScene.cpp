@@ -158,7 +158,12 @@ void SmartScene::on_layerClosed(Layer* layer) {
         }
         const bool wasTop = g == _stack.size() - 1;
         _stack.erase(_stack.begin() + std::ptrdiff_t(g));
+        if (layer != _tempLayerData.placeholder.ptr()) {
+            popShadow(g - 1);
+        }
+        std::vector<IntrusivePtr<Layer>> closedBelow;
         if (wasTop) {
+            closedBelow = dropClosedWhilePaused();
             Group resumed = _stack.back();
             for (auto& below : resumed) {
                 if (!below->isRunning()) {
@@ -166,12 +171,41 @@ void SmartScene::on_layerClosed(Layer* layer) {
                 }
             }
         }
-        if (layer != _tempLayerData.placeholder.ptr()) {
-            popShadow(g - 1);
-        }
         onLayerPoped(layer);
+        for (const auto& below : closedBelow) {
+            onLayerPoped(below);
+        }
         return;
     }
+}
+
+// A paused layer that leaves the scene gets no exit, so its close went unheard: forget such
+// layers (and the groups they emptied, with their shadows) before the top group resumes.
+// Returns the last layer of each group popped, as a close would report it.
+std::vector<IntrusivePtr<Layer>> SmartScene::dropClosedWhilePaused() {
+    std::vector<IntrusivePtr<Layer>> poped;
+    while (!_stack.empty()) {
+        Group& top = _stack.back();
+        IntrusivePtr<Layer> last;
+        for (auto it = top.begin(); it != top.end();) {
+            if (*it == _mainLayer || isChildOf(this, *it)) {
+                ++it;
+                continue;
+            }
+            last = *it;
+            last->setOnExitCallback(nullptr);
+            it = top.erase(it);
+        }
+        if (!top.empty() || _stack.size() == 1) {
+            break;
+        }
+        _stack.pop_back();
+        popShadow(_stack.size() - 1);
+        if (last) {
+            poped.push_back(last);
+        }
+    }
+    return poped;
 }
 
 void SmartScene::onShadowAppearanceEnded(Sprite* shadow) {
@@ -233,6 +267,9 @@ void SmartScene::onEnter() {
                 layer->onExit();
             }
         }
+    }
+    for (const auto& closed : dropClosedWhilePaused()) {
+        onLayerPoped(closed);
     }
     if (!_stack.empty()) {
         Group top = _stack.back();

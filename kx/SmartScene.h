@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace sw {
 
@@ -65,6 +66,7 @@ private:
     void onShadowAppearanceEnded(Sprite* shadow);
     void pushShadow();
     void popShadow(std::size_t index);
+    std::vector<IntrusivePtr<Layer>> dropClosedWhilePaused();
 
     IntrusivePtr<Layer> _mainLayer;
     bool _entered = false;

@@ -476,6 +476,22 @@ TEST_F(ScrollMenuTest, ItemCallbackMayRemoveTheMenuItIsIn) {
     EXPECT_EQ(runningScene()->getChildrenCount(), 1u);
 }
 
+TEST_F(ScrollMenuTest, ReleaseOnACancelledTouchMayRemoveTheMenuItIsIn) {
+    ScrollMenu* menu = nullptr;
+    {
+        ScrollMenu::Pointer made = ScrollMenu::create();
+        runningScene()->addChild(made);
+        menu = made;
+    }
+    kxMenuItem::Pointer item = menu->push("ui/cell.png", {});
+    item->setPosition(Point(500, 500));
+    item->observerUnselected.add(1, [menu] { menu->removeFromParent(); });
+    touchDown(Point(500, 500));
+    director()->getEventDispatcher()->touchCancelled(0, Point(500, 500));
+    EXPECT_EQ(runningScene()->getChildrenCount(), 1u);
+    EXPECT_FALSE(item->isSelected());
+}
+
 TEST_F(ScrollMenuTest, RemovingAllItemsKeepsTheOffsetAndEmptiesTheContent) {
     makeStrip();
     _menu->scroll(-2, 0);

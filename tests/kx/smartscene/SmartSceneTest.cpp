@@ -226,6 +226,40 @@ TEST_F(SmartSceneTest, AGroupIsPoppedOnlyWhenItsLastLayerCloses) {
     EXPECT_TRUE(shadowsOnStage().empty());
 }
 
+TEST_F(SmartSceneTest, ALayerClosedWhilePausedUnderAnotherIsGoneWhenTheOneAboveCloses) {
+    auto shop = layer();
+    auto dialog = layer();
+    _scene->pushLayer(shop, true);
+    _scene->pushLayer(dialog, true);
+    settle();
+
+    // The dialog's answer closes the shop beneath it, then the dialog itself.
+    shop->removeFromParent();
+    dialog->removeFromParent();
+    settle();
+    EXPECT_EQ(_scene->getStack().size(), 1u);
+    EXPECT_FALSE(shop->isRunning());
+    EXPECT_TRUE(_main->isRunning());
+    EXPECT_TRUE(shadowsOnStage().empty());
+    EXPECT_EQ(_scene->poped, (std::vector<Layer*>{dialog, shop}));
+}
+
+TEST_F(SmartSceneTest, ALayerClosedWhileACoveringSceneRanIsGoneOnReturn) {
+    auto dialog = layer();
+    _scene->pushLayer(dialog, true);
+    settle();
+    director()->pushScene(Scene::create());
+    step();
+
+    dialog->removeFromParent();
+    director()->popScene();
+    settle();
+    EXPECT_EQ(_scene->getStack().size(), 1u);
+    EXPECT_FALSE(dialog->isRunning());
+    EXPECT_TRUE(_main->isRunning());
+    EXPECT_TRUE(shadowsOnStage().empty());
+}
+
 TEST_F(SmartSceneTest, ACoveringSceneKeepsTheStackAndOnlyTheTopGroupResumes) {
     auto dialog = layer();
     _scene->pushLayer(dialog, true);
