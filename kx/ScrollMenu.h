@@ -38,7 +38,10 @@ public:
     // Removes the items with clean-up; the scroll offset stays.
     void removeAllItems();
     std::size_t getItemsCount() const { return _items.size(); }
-    kxMenuItem* getItem(std::size_t index) const { return _items.at(index); }
+    // Null past the last item.
+    kxMenuItem* getItem(std::size_t index) const {
+        return index < _items.size() ? _items[index].ptr() : nullptr;
+    }
     kxMenuItem* getItemByName(const std::string& name) override;
     // The clipped children first, then the unclipped ones.
     Node* getChildByName(const std::string& name) const;

@@ -513,6 +513,7 @@ TEST_F(ScrollMenuTest, NamesAreFoundAmongItemsThenClippedThenUnclippedChildren) 
     label->setName("label");
     _menu->addChildNotScissor(label, 0, "caption");
     EXPECT_EQ(_menu->getItemByName("b"), _menu->getItem(1));
+    EXPECT_EQ(_menu->getItem(_menu->getItemsCount()), nullptr);
     EXPECT_EQ(_menu->getItemByName("z"), nullptr);
     EXPECT_EQ(_menu->getChildByName("a"), _menu->getItem(0));
     EXPECT_EQ(_menu->getChildByName("caption"), label);
