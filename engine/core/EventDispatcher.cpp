@@ -39,6 +39,9 @@ struct EventDispatcher::Impl {
     // One list per nesting level of delivery; a deque keeps the outer ones in place.
     std::deque<std::vector<EventListener*>> scratch;
     std::size_t depth = 0;
+    // The walk in drawing order appends each node's drawn children here and trims them
+    // again; no handler runs during a walk, so one list serves every nesting level.
+    std::vector<Node*> drawn;
 
     // The listeners one event goes to, retained for as long as the event is delivered so
     // that handlers may remove any of them.
@@ -99,13 +102,13 @@ struct EventDispatcher::Impl {
         addFixed(false);
     }
 
-    // The reverse of Node::visit: children with z >= 0 from last to first, the node
-    // itself, then children with z < 0 from last to first.
+    // The reverse of the drawing order: what is drawn above the node from last to first,
+    // the node itself, then what is drawn below it from last to first.
     void collectTopmostFirst(Node* node, EventListener::Kind kind, Recipients& out) {
-        const std::vector<Node*>& children = node->getChildren();
-        std::size_t i = children.size();
-        for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i) {
-            collectTopmostFirst(children[i - 1], kind, out);
+        const std::size_t first = drawn.size();
+        const std::size_t firstAbove = first + node->appendDrawnChildren(drawn);
+        for (std::size_t i = drawn.size(); i > firstAbove; --i) {
+            collectTopmostFirst(drawn[i - 1], kind, out);
         }
         auto it = byNode.find(node);
         if (it != byNode.end()) {
@@ -115,9 +118,10 @@ struct EventDispatcher::Impl {
                 }
             }
         }
-        for (; i > 0; --i) {
-            collectTopmostFirst(children[i - 1], kind, out);
+        for (std::size_t i = firstAbove; i > first; --i) {
+            collectTopmostFirst(drawn[i - 1], kind, out);
         }
+        drawn.resize(first);
     }
 
     void add(EventListener* listener, Node* node, int priority) {
