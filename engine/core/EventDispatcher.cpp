@@ -171,6 +171,34 @@ struct EventDispatcher::Impl {
         active.touch->release();
     }
 
+    // A listener that stops listening while it holds touches would otherwise wait for ends
+    // it never gets: it hears each of them cancelled now and lets go of it.
+    void revokeClaims(TouchListener* listener) {
+        std::vector<Touch*> lost;
+        for (auto& active : touches) {
+            auto it = std::find(active->claims.begin(), active->claims.end(), listener);
+            if (it != active->claims.end()) {
+                active->claims.erase(it);
+                active->touch->retain();
+                lost.push_back(active->touch);
+            }
+        }
+        // Each claim held a reference, which keeps the listener alive through its handler.
+        for (Touch* touch : lost) {
+            if (listener->onTouchCancelled) {
+                listener->onTouchCancelled(touch);
+            }
+            touch->release();
+            listener->release();
+        }
+    }
+
+    void revokeClaims(EventListener* listener) {
+        if (listener->_kind == EventListener::Kind::Touch) {
+            revokeClaims(static_cast<TouchListener*>(listener));
+        }
+    }
+
     void deliverToMulti(TouchesHandler handler, Touch* touch) {
         Recipients recipients(*this);
         collect(EventListener::Kind::MultiTouch, recipients);
@@ -257,6 +285,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         }
     }
     _impl->unlink(listener);
+    _impl->revokeClaims(listener);
     listener->release();
 }
 
@@ -284,10 +313,17 @@ std::size_t EventDispatcher::getListenerCount() const {
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target) {
     auto it = _impl->byNode.find(target);
-    if (it != _impl->byNode.end()) {
-        for (EventListener* listener : it->second) {
-            listener->_paused = true;
-        }
+    if (it == _impl->byNode.end()) {
+        return;
+    }
+    // Copied and retained: a cancel handler may add or remove listeners of this node.
+    Impl::Recipients paused(*_impl);
+    for (EventListener* listener : it->second) {
+        listener->_paused = true;
+        paused.add(listener);
+    }
+    for (EventListener* listener : paused.list()) {
+        _impl->revokeClaims(listener);
     }
 }
 
@@ -312,6 +348,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* target) {
         _impl->unlink(listener);
     }
     for (EventListener* listener : bound) {
+        _impl->revokeClaims(listener);
         listener->release();
     }
 }
@@ -341,7 +378,19 @@ void EventDispatcher::touchBegan(int id, const Point& location) {
     if (!active->swallowed) {
         _impl->deliverToMulti(&MultiTouchListener::onTouchesBegan, active->touch);
     }
+    // A claimer paused or removed by a later handler of this began has stopped listening
+    // before the touch was on record.
+    Impl::Recipients stopped(*_impl);
+    for (TouchListener* listener : active->claims) {
+        if (!listener->_registered || listener->_paused ||
+            (listener->_node && !listener->_node->isRunning())) {
+            stopped.add(listener);
+        }
+    }
     _impl->touches.push_back(std::move(active));
+    for (EventListener* listener : stopped.list()) {
+        _impl->revokeClaims(listener);
+    }
 }
 
 void EventDispatcher::touchMoved(int id, const Point& location) {
