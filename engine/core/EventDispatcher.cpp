@@ -74,11 +74,15 @@ struct EventDispatcher::Impl {
         std::vector<EventListener*>* _list;
     };
 
+    // Removed, paused, or bound to a node outside the running tree: such a listener holds
+    // no touches.
+    static bool hasStopped(const EventListener* listener) {
+        return !listener->_registered || listener->_paused ||
+               (listener->_node != nullptr && !listener->_node->isRunning());
+    }
+
     static bool isActive(const EventListener* listener) {
-        if (!listener->_registered || !listener->_enabled || listener->_paused) {
-            return false;
-        }
-        return listener->_node == nullptr || listener->_node->isRunning();
+        return listener->_enabled && !hasStopped(listener);
     }
 
     void collect(EventListener::Kind kind, Recipients& out) {
@@ -382,8 +386,7 @@ void EventDispatcher::touchBegan(int id, const Point& location) {
     // before the touch was on record.
     Impl::Recipients stopped(*_impl);
     for (TouchListener* listener : active->claims) {
-        if (!listener->_registered || listener->_paused ||
-            (listener->_node && !listener->_node->isRunning())) {
+        if (Impl::hasStopped(listener)) {
             stopped.add(listener);
         }
     }
