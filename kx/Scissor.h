@@ -55,7 +55,7 @@ public:
     }
 
     // The clipped children. The engine's own handling of this node (drawing, entering and
-    // leaving the scene) still walks the node's real children.
+    // leaving the scene, input order) still walks the node's real children.
     const std::vector<Node*>& getChildren() const override {
         return _ownChildren ? T::getChildren() : _conteiner->getChildren();
     }
@@ -114,6 +114,13 @@ public:
         _clipper.queueBegin(renderer, z, scissorBoxInWorld(transform, _frame));
         _conteiner->visit(renderer, transform, parentFlags);
         _clipper.queueEnd(renderer, z);
+    }
+
+    // The unclipped children as the engine node draws them, then the container on top.
+    std::size_t appendDrawnChildren(std::vector<Node*>& out) const override {
+        const std::size_t below = T::appendDrawnChildren(out);
+        out.push_back(_conteiner.ptr());
+        return below;
     }
 
     void updateDisplayedOpacity(uint8_t parentOpacity) override {

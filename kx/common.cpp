@@ -248,7 +248,9 @@ std::string blendFuncToStr(const BlendFunc& blend) {
 }
 
 std::string floatToTimeString(float seconds) {
-    const int t = static_cast<int>(seconds);
+    // Converting a float outside int's range (or NaN) to int is undefined.
+    const float clamped = std::isnan(seconds) ? 0.0f : std::clamp(seconds, 0.0f, kMaxTimeStringSeconds);
+    const int t = static_cast<int>(clamped);
     const int h = t / 3600;
     const int m = (t % 3600) / 60;
     const int s = t % 60;

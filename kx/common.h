@@ -73,6 +73,9 @@ std::string color3BToStr(const Color3B& color);
 // "" when the blend function is none of the named ones.
 std::string blendFuncToStr(const BlendFunc& blend);
 // "h:m:s" without leading zeros, hours and minutes only when needed: 65 gives "1:5".
+// Negative and NaN read as 0; anything above kMaxTimeStringSeconds, infinity included, as
+// that bound.
+inline constexpr float kMaxTimeStringSeconds = 1e9f;
 std::string floatToTimeString(float seconds);
 
 // Appends the pieces between delimiters. Empty pieces are kept except after a final delimiter.

@@ -39,6 +39,9 @@ struct EventDispatcher::Impl {
     // One list per nesting level of delivery; a deque keeps the outer ones in place.
     std::deque<std::vector<EventListener*>> scratch;
     std::size_t depth = 0;
+    // The walk in drawing order appends each node's drawn children here and trims them
+    // again; no handler runs during a walk, so one list serves every nesting level.
+    std::vector<Node*> drawn;
 
     // The listeners one event goes to, retained for as long as the event is delivered so
     // that handlers may remove any of them.
@@ -71,11 +74,15 @@ struct EventDispatcher::Impl {
         std::vector<EventListener*>* _list;
     };
 
+    // Removed, paused, or bound to a node outside the running tree: such a listener holds
+    // no touches.
+    static bool hasStopped(const EventListener* listener) {
+        return !listener->_registered || listener->_paused ||
+               (listener->_node != nullptr && !listener->_node->isRunning());
+    }
+
     static bool isActive(const EventListener* listener) {
-        if (!listener->_registered || !listener->_enabled || listener->_paused) {
-            return false;
-        }
-        return listener->_node == nullptr || listener->_node->isRunning();
+        return listener->_enabled && !hasStopped(listener);
     }
 
     void collect(EventListener::Kind kind, Recipients& out) {
@@ -99,13 +106,13 @@ struct EventDispatcher::Impl {
         addFixed(false);
     }
 
-    // The reverse of Node::visit: children with z >= 0 from last to first, the node
-    // itself, then children with z < 0 from last to first.
+    // The reverse of the drawing order: what is drawn above the node from last to first,
+    // the node itself, then what is drawn below it from last to first.
     void collectTopmostFirst(Node* node, EventListener::Kind kind, Recipients& out) {
-        const std::vector<Node*>& children = node->getChildren();
-        std::size_t i = children.size();
-        for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i) {
-            collectTopmostFirst(children[i - 1], kind, out);
+        const std::size_t first = drawn.size();
+        const std::size_t firstAbove = first + node->appendDrawnChildren(drawn);
+        for (std::size_t i = drawn.size(); i > firstAbove; --i) {
+            collectTopmostFirst(drawn[i - 1], kind, out);
         }
         auto it = byNode.find(node);
         if (it != byNode.end()) {
@@ -115,9 +122,10 @@ struct EventDispatcher::Impl {
                 }
             }
         }
-        for (; i > 0; --i) {
-            collectTopmostFirst(children[i - 1], kind, out);
+        for (std::size_t i = firstAbove; i > first; --i) {
+            collectTopmostFirst(drawn[i - 1], kind, out);
         }
+        drawn.resize(first);
     }
 
     void add(EventListener* listener, Node* node, int priority) {
@@ -165,6 +173,34 @@ struct EventDispatcher::Impl {
             listener->release();
         }
         active.touch->release();
+    }
+
+    // A listener that stops listening while it holds touches would otherwise wait for ends
+    // it never gets: it hears each of them cancelled now and lets go of it.
+    void revokeClaims(TouchListener* listener) {
+        std::vector<Touch*> lost;
+        for (auto& active : touches) {
+            auto it = std::find(active->claims.begin(), active->claims.end(), listener);
+            if (it != active->claims.end()) {
+                active->claims.erase(it);
+                active->touch->retain();
+                lost.push_back(active->touch);
+            }
+        }
+        // Each claim held a reference, which keeps the listener alive through its handler.
+        for (Touch* touch : lost) {
+            if (listener->onTouchCancelled) {
+                listener->onTouchCancelled(touch);
+            }
+            touch->release();
+            listener->release();
+        }
+    }
+
+    void revokeClaims(EventListener* listener) {
+        if (listener->_kind == EventListener::Kind::Touch) {
+            revokeClaims(static_cast<TouchListener*>(listener));
+        }
     }
 
     void deliverToMulti(TouchesHandler handler, Touch* touch) {
@@ -253,6 +289,7 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         }
     }
     _impl->unlink(listener);
+    _impl->revokeClaims(listener);
     listener->release();
 }
 
@@ -280,10 +317,17 @@ std::size_t EventDispatcher::getListenerCount() const {
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target) {
     auto it = _impl->byNode.find(target);
-    if (it != _impl->byNode.end()) {
-        for (EventListener* listener : it->second) {
-            listener->_paused = true;
-        }
+    if (it == _impl->byNode.end()) {
+        return;
+    }
+    // Copied and retained: a cancel handler may add or remove listeners of this node.
+    Impl::Recipients paused(*_impl);
+    for (EventListener* listener : it->second) {
+        listener->_paused = true;
+        paused.add(listener);
+    }
+    for (EventListener* listener : paused.list()) {
+        _impl->revokeClaims(listener);
     }
 }
 
@@ -308,6 +352,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* target) {
         _impl->unlink(listener);
     }
     for (EventListener* listener : bound) {
+        _impl->revokeClaims(listener);
         listener->release();
     }
 }
@@ -337,7 +382,18 @@ void EventDispatcher::touchBegan(int id, const Point& location) {
     if (!active->swallowed) {
         _impl->deliverToMulti(&MultiTouchListener::onTouchesBegan, active->touch);
     }
+    // A claimer paused or removed by a later handler of this began has stopped listening
+    // before the touch was on record.
+    Impl::Recipients stopped(*_impl);
+    for (TouchListener* listener : active->claims) {
+        if (Impl::hasStopped(listener)) {
+            stopped.add(listener);
+        }
+    }
     _impl->touches.push_back(std::move(active));
+    for (EventListener* listener : stopped.list()) {
+        _impl->revokeClaims(listener);
+    }
 }
 
 void EventDispatcher::touchMoved(int id, const Point& location) {

@@ -18,7 +18,9 @@ class Node;
 // on one node in the order they were added), then fixed priorities above zero. Touches go
 // to the one-at-a-time listeners first and then, unless one swallowed them, to the
 // multi-touch ones. A listener removed while an event is delivered gets no more of it; one
-// added meanwhile waits for the next event.
+// added meanwhile waits for the next event. A one-at-a-time listener that is paused or
+// removed, or whose node leaves the scene, while it holds touches hears each of them
+// cancelled at once and lets go of it; the touch lives on for any other claimers.
 class EventDispatcher {
 public:
     EventDispatcher();

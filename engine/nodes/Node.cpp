@@ -450,6 +450,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform, uin
     }
 }
 
+std::size_t Node::appendDrawnChildren(std::vector<Node*>& out) const {
+    const std::vector<Node*>& children = Node::getChildren();
+    const auto firstAbove = std::find_if(children.begin(), children.end(),
+                                         [](const Node* child) { return child->_localZOrder >= 0; });
+    out.insert(out.end(), children.begin(), children.end());
+    return std::size_t(firstAbove - children.begin());
+}
+
 Action* Node::runAction(Action* action) {
     SW_ASSERT(action != nullptr);
     actionManager()->addAction(action, this, !_running);

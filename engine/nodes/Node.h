@@ -147,6 +147,10 @@ public:
     // Drawing: visit sorts the children, visits those with negative z, draws itself, then
     // visits the rest.
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
+    // Appends what visit() draws besides this node itself, in drawing order, and returns how
+    // many of those come before it. Input walks this to find what lies on top; a node whose
+    // visit() draws more than its children overrides it.
+    virtual std::size_t appendDrawnChildren(std::vector<Node*>& out) const;
     virtual void draw(Renderer& renderer, const AffineTransform& transform, uint32_t flags) {}
 
     // Actions. The target is retained while its actions run.

@@ -6,6 +6,7 @@
 #include "nodes/Scene.h"
 #include "support/EngineTest.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -431,6 +432,61 @@ TEST_F(EventDispatcherTest, ABeganForATouchAlreadyDownCancelsTheOldOne) {
     touchUp(Point(2, 2), 4);
     EXPECT_EQ(log, (Log{"n:began", "n:cancelled", "n:began", "n:ended"}));
     EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u);
+}
+
+TEST_F(EventDispatcherTest, AClaimerThatStopsListeningHearsItsTouchesCancelledOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*, TouchListener*)> stop;
+    };
+    const Case cases[] = {
+        {"node paused", [](Node* node, TouchListener*) { node->pause(); }},
+        {"node leaves the scene", [](Node* node, TouchListener*) { node->removeFromParent(); }},
+        {"listener removed", [this](Node*, TouchListener* l) { dispatcher()->removeEventListener(l); }},
+        {"node's listeners removed",
+         [this](Node* node, TouchListener*) { dispatcher()->removeEventListenersForTarget(node); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = Node::create();
+        node->retain();
+        runningScene()->addChild(node);
+        TouchListener* listener = touchListener("x");
+        listener->retain();
+        dispatcher()->addListenerForNode(listener, node);
+        touchDown(Point(1, 1), 1);
+        touchDown(Point(2, 2), 2);
+        c.stop(node, listener);
+        EXPECT_EQ(log, (Log{"x:began", "x:began", "x:cancelled", "x:cancelled"}));
+        // Stopping again, or the fingers lifting later, tells it nothing more.
+        c.stop(node, listener);
+        node->removeFromParent();
+        dispatcher()->removeEventListener(listener);
+        touchMove(Point(3, 3), 1);
+        touchUp(Point(3, 3), 1);
+        touchUp(Point(2, 2), 2);
+        EXPECT_EQ(log.size(), 4u);
+        EXPECT_EQ(dispatcher()->getActiveTouchCount(), 0u);
+        log.clear();
+        listener->release();
+        node->release();
+    }
+}
+
+TEST_F(EventDispatcherTest, AClaimerPausedByALaterBeganHandlerHearsTheTouchCancelled) {
+    Node* upper = listeningNode(runningScene(), "upper", 1);
+    Node* lower = Node::create();
+    runningScene()->addChild(lower);
+    TouchListener* pauser = touchListener("lower");
+    pauser->onTouchBegan = [&](Touch*) {
+        log.push_back("lower:began");
+        upper->pause();
+        return true;
+    };
+    dispatcher()->addListenerForNode(pauser, lower);
+    touchDown(Point(1, 1));
+    touchUp(Point(1, 1));
+    EXPECT_EQ(log, (Log{"upper:began", "lower:began", "upper:cancelled", "lower:ended"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <list>
 
 namespace sw {
@@ -141,6 +142,22 @@ TEST(Conversions, TimeTextHasNoLeadingZeros) {
     const std::pair<float, const char*> cases[] = {
         {0, "0"},        {5, "5"},        {59.9f, "59"},   {60, "1:0"},     {65, "1:5"},
         {3599, "59:59"}, {3600, "1:0:0"}, {3605, "1:0:5"}, {3661, "1:1:1"}, {90061, "25:1:1"},
+    };
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(floatToTimeString(seconds), text) << seconds;
+    }
+}
+
+TEST(Conversions, TimeTextClampsNegativeNanAndHugeValues) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, const char*> cases[] = {
+        {-1, "0"},
+        {-inf, "0"},
+        {std::numeric_limits<float>::quiet_NaN(), "0"},
+        {kMaxTimeStringSeconds, "277777:46:40"},
+        {3e9f, "277777:46:40"},
+        {std::numeric_limits<float>::max(), "277777:46:40"},
+        {inf, "277777:46:40"},
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(floatToTimeString(seconds), text) << seconds;

@@ -1,11 +1,18 @@
 #include "Scissor.h"
 
 #include "actions/MotionActions.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
 #include "kx/menuitem/MenuFixture.h"
 #include "nodes/Layer.h"
 #include "render/Renderer.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sw::test {
 namespace {
@@ -121,6 +128,28 @@ TEST_F(ScissorTest, ClippingARotatedNodeIsAProgrammingError) {
     _node->setScissorEnabled(false);
     _node->visit(renderer, AffineTransform::IDENTITY, 0);
     renderer.clear();
+}
+
+TEST_F(ScissorTest, TouchesReachEveryDrawnNodeTopmostFirst) {
+    Node* below = Node::create();
+    _node->addChildNotScissor(below, -1);
+    runningScene()->addChild(_node);
+    std::vector<std::string> order;
+    EventDispatcher* dispatcher = director()->getEventDispatcher();
+    // The clipped container is drawn last, on top of the node and its unclipped children.
+    const std::pair<Node*, const char*> listening[] = {
+        {below, "below"}, {_node.ptr(), "node"}, {_unclipped, "unclipped"}, {_clipped, "clipped"}};
+    for (const auto& [node, name] : listening) {
+        auto* listener = TouchListener::create();
+        listener->onTouchBegan = [&order, name](Touch*) {
+            order.push_back(name);
+            return false;
+        };
+        dispatcher->addListenerForNode(listener, node);
+    }
+    touchDown(Point(1, 1));
+    EXPECT_EQ(order, (std::vector<std::string>{"clipped", "unclipped", "node", "below"}));
+    _node->removeFromParent();
 }
 
 } // namespace
