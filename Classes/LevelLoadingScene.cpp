@@ -35,6 +35,10 @@ LevelLoadingScene::Pointer LevelLoadingScene::create(int levelIndex, int mode) {
     return makeAndInit<LevelLoadingScene>(levelIndex, mode);
 }
 
+bool LevelLoadingScene::init() {
+    return init(0, 0);
+}
+
 bool LevelLoadingScene::init(int levelIndex, int mode) {
     setOpacityShadowFade(0);
     if (!SmartScene::init(Layer::create()) || !NodeExt::init()) {

@@ -26,7 +26,8 @@ public:
 
     // `mode`: 0 normal, 1 hard.
     static Pointer create(int levelIndex, int mode);
-    using SmartScene::init;
+    // Without arguments: level 0 in normal mode, the scene "game0" names.
+    bool init() override;
     bool init(int levelIndex, int mode);
 
     bool loadXmlEntity(const std::string& name, const pugi::xml_node& element) override;

@@ -40,6 +40,10 @@ MenuItemCooldown::Pointer MenuItemCooldown::create(const std::string& fill, cons
     return item;
 }
 
+bool MenuItemCooldown::init() {
+    return MenuItemImage::init() && NodeExt::init();
+}
+
 bool MenuItemCooldown::init(const std::string& fill, const std::string& filled, const std::string& normal,
                             const std::string& selected, const std::string& disabled, float duration,
                             const Callback& callback) {

@@ -31,6 +31,8 @@ public:
     static Pointer create(const std::string& fill, const std::string& filled, const std::string& normal,
                           const std::string& selected, const std::string& disabled, float duration,
                           const Callback& callback);
+    // Both bases' own initialisation, as for every extended node.
+    bool init() override;
     // On an item made by create().
     virtual bool init(const std::string& fill, const std::string& filled, const std::string& normal,
                       const std::string& selected, const std::string& disabled, float duration,
