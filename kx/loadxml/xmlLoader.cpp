@@ -120,7 +120,7 @@ struct Reserved {
 };
 
 IntrusivePtr<Node> buildByType(std::string_view type) {
-    return Singlton<Factory>::shared().build<Node>(std::string(type));
+    return Singlton<Factory>::shared().build<Node>(type);
 }
 
 pugi::xml_node description(const std::string& path) {
