@@ -54,7 +54,7 @@ public:
             return kNotProperty;
         }
         for (const auto& [known, id] : _byLength[name.size()]) {
-            if (known.front() == name.front() && known.back() == name.back() && known == name) {
+            if (same(known, name)) {
                 return id;
             }
         }
@@ -64,6 +64,20 @@ public:
     const std::map<std::string, int>& byName() const { return _byName; }
 
 private:
+    // Names are a few letters long and mostly differ in the first or last one: a call to
+    // compare them costs more than looking at them here.
+    static bool same(std::string_view known, std::string_view name) {
+        if (known.front() != name.front() || known.back() != name.back()) {
+            return false;
+        }
+        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+            if (known[i] != name[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     void index(std::string_view name, int id) {
         if (name.empty()) {
             return;
