@@ -81,6 +81,13 @@ bool strToBool(const std::string& value) {
 }
 
 int strToInt(const std::string& value) {
+    // As for floats: from_chars for a plain number, atoi's meaning for anything else.
+    int parsed = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, parsed);
+    if (error == std::errc() && stop == end) {
+        return parsed;
+    }
     return value.empty() ? 0 : std::atoi(value.c_str());
 }
 
