@@ -44,11 +44,11 @@ Factory::Factory() {
     book<EventStatisticAccumulate>("statistic_accumulate");
 }
 
-IntrusivePtr<Ref> Factory::build(const std::string& key) const {
+IntrusivePtr<Ref> Factory::build(std::string_view key) const {
     auto it = m_objects.find(key);
     const bool isreg = it != m_objects.end();
     if (!SW_CONTENT_ERROR(isreg)) {
-        log("Factory say: type [%s] not registred", key.c_str());
+        log("Factory say: type [%s] not registred", std::string(key).c_str());
         return nullptr;
     }
     return it->second->build();

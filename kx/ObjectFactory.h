@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace sw {
 
@@ -45,10 +46,10 @@ public:
     }
 
     // Null, with a log line, for a name nobody booked (names are case-sensitive).
-    IntrusivePtr<Ref> build(const std::string& key) const;
+    IntrusivePtr<Ref> build(std::string_view key) const;
 
     // Null when the name builds something that is not a T; that object is released at once.
-    template <class T> IntrusivePtr<T> build(const std::string& key) const {
+    template <class T> IntrusivePtr<T> build(std::string_view key) const {
         IntrusivePtr<Ref> object = build(key);
         return IntrusivePtr<T>(dynamic_cast<T*>(object.ptr()));
     }
@@ -57,7 +58,8 @@ private:
     friend class Singlton<Factory>;
     Factory();
 
-    std::map<std::string, IntrusivePtr<IObject>> m_objects;
+    // Transparent, so that a name read from a description is looked up without a copy.
+    std::map<std::string, IntrusivePtr<IObject>, std::less<>> m_objects;
 };
 
 } // namespace sw

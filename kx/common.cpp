@@ -33,7 +33,7 @@ const Size& cachedDesignSize() {
 }
 
 struct PointPrefix {
-    const char* prefix;
+    std::string_view prefix;
     Point (*place)(const Point& p, const Size& design);
 };
 
@@ -81,17 +81,27 @@ bool strToBool(const std::string& value) {
 }
 
 int strToInt(const std::string& value) {
+    // As for floats: from_chars for a plain number, atoi's meaning for anything else.
+    int parsed = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, parsed);
+    if (error == std::errc() && stop == end) {
+        return parsed;
+    }
     return value.empty() ? 0 : std::atoi(value.c_str());
 }
 
-float strToFloat(const std::string& value) {
+namespace {
+
+// The readers below work on views so that the pieces of a point or a range are never copied.
+float floatOf(std::string_view value) {
     if (value.empty()) {
         return 0;
     }
     const std::size_t range = value.find("..");
-    if (range != std::string::npos) {
-        const float l = strToFloat(value.substr(0, range));
-        const float r = strToFloat(value.substr(range + 2));
+    if (range != std::string_view::npos) {
+        const float l = floatOf(value.substr(0, range));
+        const float r = floatOf(value.substr(range + 2));
         // A reversed range is reported; the draw below still falls between its two ends.
         SW_CONTENT_ERROR(l <= r);
         return l + random01() * (r - l);
@@ -105,29 +115,40 @@ float strToFloat(const std::string& value) {
     if (error == std::errc() && stop == end) {
         return static_cast<float>(parsed);
     }
-    return static_cast<float>(std::strtod(value.c_str(), nullptr));
+    return static_cast<float>(std::strtod(std::string(value).c_str(), nullptr));
 }
 
-Point strToPoint(const std::string& value) {
+Point pointOf(std::string_view value) {
     // Offset first, then x before y: random ranges must draw in a fixed order for replays.
     const std::size_t add = value.find("add:");
-    if (add != std::string::npos) {
-        const Point offset = strToPoint(value.substr(add + 4));
-        return strToPoint(value.substr(0, add)) + offset;
+    if (add != std::string_view::npos) {
+        const Point offset = pointOf(value.substr(add + 4));
+        return pointOf(value.substr(0, add)) + offset;
     }
-    for (const PointPrefix& entry : kPointPrefixes) {
-        if (value.starts_with(entry.prefix)) {
-            const Point p = strToPoint(value.substr(std::char_traits<char>::length(entry.prefix)));
-            return entry.place(p, cachedDesignSize());
+    if (!value.empty() && value.front() >= 'a' && value.front() <= 'z') {
+        for (const PointPrefix& entry : kPointPrefixes) {
+            if (value.starts_with(entry.prefix)) {
+                return entry.place(pointOf(value.substr(entry.prefix.size())), cachedDesignSize());
+            }
         }
     }
     const std::size_t x = value.find('x');
-    if (x == std::string::npos) {
+    if (x == std::string_view::npos) {
         return Point();
     }
-    const float px = strToFloat(value.substr(0, x));
-    const float py = strToFloat(value.substr(x + 1));
+    const float px = floatOf(value.substr(0, x));
+    const float py = floatOf(value.substr(x + 1));
     return Point(px, py);
+}
+
+} // namespace
+
+float strToFloat(const std::string& value) {
+    return floatOf(value);
+}
+
+Point strToPoint(const std::string& value) {
+    return pointOf(value);
 }
 
 Size strToSize(const std::string& value) {

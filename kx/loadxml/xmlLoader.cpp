@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -82,7 +83,8 @@ std::string attribute(const pugi::xml_node& element, const char* name) {
     return element.attribute(name).as_string();
 }
 
-// The reserved attributes of a node element, read in one pass.
+// The reserved attributes of a node element, read in one pass. Every attribute of every
+// node passes here, so names are told apart by their first letter before any comparison.
 struct Reserved {
     std::string_view type;
     std::string_view name;
@@ -90,23 +92,35 @@ struct Reserved {
     std::string_view templatePath;
 
     explicit Reserved(const pugi::xml_node& element) {
-        for (const pugi::xml_attribute& attr : element.attributes()) {
-            const std::string_view key = attr.name();
-            if (key == "type") {
-                type = attr.value();
-            } else if (key == "name") {
-                name = attr.value();
-            } else if (key == "path") {
-                path = attr.value();
-            } else if (key == "template") {
-                templatePath = attr.value();
+        for (pugi::xml_attribute attr = element.first_attribute(); attr; attr = attr.next_attribute()) {
+            const char* key = attr.name();
+            switch (key[0]) {
+            case 't':
+                if (std::strcmp(key, "type") == 0) {
+                    type = attr.value();
+                } else if (std::strcmp(key, "template") == 0) {
+                    templatePath = attr.value();
+                }
+                break;
+            case 'n':
+                if (std::strcmp(key, "name") == 0) {
+                    name = attr.value();
+                }
+                break;
+            case 'p':
+                if (std::strcmp(key, "path") == 0) {
+                    path = attr.value();
+                }
+                break;
+            default:
+                break;
             }
         }
     }
 };
 
 IntrusivePtr<Node> buildByType(std::string_view type) {
-    return Singlton<Factory>::shared().build<Node>(std::string(type));
+    return Singlton<Factory>::shared().build<Node>(type);
 }
 
 pugi::xml_node description(const std::string& path) {

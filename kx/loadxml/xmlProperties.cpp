@@ -54,7 +54,7 @@ public:
             return kNotProperty;
         }
         for (const auto& [known, id] : _byLength[name.size()]) {
-            if (known.front() == name.front() && known == name) {
+            if (same(known, name)) {
                 return id;
             }
         }
@@ -64,6 +64,20 @@ public:
     const std::map<std::string, int>& byName() const { return _byName; }
 
 private:
+    // Names are a few letters long and mostly differ in the first or last one: a call to
+    // compare them costs more than looking at them here.
+    static bool same(std::string_view known, std::string_view name) {
+        if (known.front() != name.front() || known.back() != name.back()) {
+            return false;
+        }
+        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+            if (known[i] != name[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     void index(std::string_view name, int id) {
         if (name.empty()) {
             return;
@@ -466,11 +480,11 @@ int propertyId(std::string_view name) {
     return propertyTable().find(name);
 }
 
-bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::string& value) {
+// `marked`: the value holds a macro mark ("##"). Most values hold none, and are used as
+// they stand instead of being expanded into a copy.
+bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::string& value, bool marked) {
     SW_ASSERT(node);
-    // Most values hold no macro: expand into a copy only when there is one.
     std::string expansion;
-    const bool marked = value.find("##") != std::string::npos;
     if (marked) {
         expansion = macros::parse(value);
     }
@@ -484,6 +498,10 @@ bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::stri
     log_once("property with name[%s] not dispathed node by name[%s]", toStringProperty(id).c_str(),
              node->getName().c_str());
     return false;
+}
+
+bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::string& value) {
+    return setPropertyById(node, extended, id, value, value.find("##") != std::string::npos);
 }
 
 } // namespace
@@ -520,6 +538,24 @@ void detail::setProperty(Node* node, ExtendedNode* extended, std::string_view na
     }
     if (!setPropertyById(node, extended, propertyId(name), value) && extended) {
         extended->setProperty(std::string(name), value);
+    }
+}
+
+void detail::setProperty(Node* node, ExtendedNode* extended, const char* name, const char* value) {
+    const std::string_view key = name;
+    if (key == "template") {
+        return;
+    }
+    // One pass measures the value and looks for a macro mark; at a '#' the next character
+    // is at most the terminator.
+    std::size_t length = 0;
+    bool marked = false;
+    for (; value[length] != '\0'; ++length) {
+        marked = marked || (value[length] == '#' && value[length + 1] == '#');
+    }
+    const std::string text(value, length);
+    if (!setPropertyById(node, extended, propertyId(key), text, marked) && extended) {
+        extended->setProperty(std::string(key), text);
     }
 }
 
