@@ -47,6 +47,14 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// The file utilities take relative paths as relative to the resource root, so directories
+// given on the command line are made absolute against the working directory first.
+std::string absoluteDirectory(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(dir, ec);
+    return withSlash((ec ? std::filesystem::path(dir) : full.lexically_normal()).string());
+}
+
 } // namespace
 
 std::string Runner::defaultResourceRoot(const std::string& programPath) {
@@ -73,13 +81,13 @@ int Runner::run(const std::function<bool()>& start) {
     }
 
     FileUtils& files = FileUtils::instance();
-    files.setResourceRoot(withSlash(_options.resources));
+    files.setResourceRoot(absoluteDirectory(_options.resources));
     if (!files.isDirectoryExist(files.getResourceRoot())) {
         log("stonewatch: resource root %s does not exist; content will be missing",
             files.getResourceRoot().c_str());
     }
     if (!_options.writable.empty()) {
-        files.setWritablePath(withSlash(_options.writable));
+        files.setWritablePath(absoluteDirectory(_options.writable));
     }
 
     unsigned seed = _options.seed ? *_options.seed : unsigned(std::time(nullptr));

@@ -88,6 +88,19 @@ TEST(RunnerEndToEnd, BackgroundFreezesTheGameUntilItComesBack) {
     EXPECT_GT(b.difference(c, 0, 0, b.width(), b.height()), 0);
 }
 
+TEST(RunnerEndToEnd, RelativeDirectoriesAreTakenFromTheWorkingDirectory) {
+    test::TempDir dir;
+    const std::string content =
+        std::filesystem::relative(std::string(SW_BINARY_DIR) + "/content", dir.path()).string();
+    RunResult r = run("cd " + dir.path() + " && " + kProgram + " --headless --resources " + content +
+                      " --writable saves --screenshot shot.png@0.5 --seconds 1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("does not exist"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("not found"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "shot.png"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "saves"));
+}
+
 TEST(RunnerEndToEnd, BadScriptLineStopsWithItsLineNumber) {
     test::TempDir dir;
     std::string script = dir.write("bad.txt", "1 tap 10 10\n2 poke 1 2\n");
