@@ -48,6 +48,13 @@ public:
     // Null, with a log line, for a name nobody booked (names are case-sensitive).
     IntrusivePtr<Ref> build(std::string_view key) const;
 
+    // The builder booked under the name, null when none is; bookings are never replaced, so a
+    // caller may keep it.
+    IObject* find(std::string_view key) const {
+        auto it = m_objects.find(key);
+        return it == m_objects.end() ? nullptr : it->second.ptr();
+    }
+
     // Null when the name builds something that is not a T; that object is released at once.
     template <class T> IntrusivePtr<T> build(std::string_view key) const {
         IntrusivePtr<Ref> object = build(key);

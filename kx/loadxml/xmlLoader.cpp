@@ -18,6 +18,8 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace sw::xmlLoader {
@@ -26,11 +28,6 @@ namespace {
 
 // Far deeper than any description; keeps a runaway description off the end of the stack.
 constexpr int kMaxNesting = 128;
-
-std::map<std::string, std::shared_ptr<pugi::xml_document>>& documents() {
-    static std::map<std::string, std::shared_ptr<pugi::xml_document>> cache;
-    return cache;
-}
 
 // Elements being applied, and the description files being read, outermost first. A file
 // that is read again inside itself (a template of itself, directly or not) never ends.
@@ -91,6 +88,7 @@ struct Reserved {
     std::string_view path;
     std::string_view templatePath;
 
+    Reserved() = default;
     explicit Reserved(const pugi::xml_node& element) {
         for (pugi::xml_attribute attr = element.first_attribute(); attr; attr = attr.next_attribute()) {
             const char* key = attr.name();
@@ -123,6 +121,99 @@ IntrusivePtr<Node> buildByType(std::string_view type) {
     return Singlton<Factory>::shared().build<Node>(type);
 }
 
+struct Attribute {
+    std::string name;
+    std::string value;
+    int id;
+    bool marked; // holds a macro mark "##"
+};
+
+struct ChildElement {
+    pugi::xml_node element;
+    std::string name;
+};
+
+// An element as the loader reads it, so that an element of a cached document, which never
+// changes, is read once: later builds skip every name look-up and scan. Marked values are
+// still expanded on every build, as macros may have changed.
+struct PreRead {
+    Reserved reserved; // views into the document
+    std::string name;  // the reserved name, for the look-up of an existing child
+    Factory::IObject* builder = nullptr;
+    unsigned generation = 0;           // of the property table the ids were looked up in
+    std::vector<Attribute> attributes; // in document order, "template" left out
+    std::vector<ChildElement> elements;
+
+    explicit PreRead(const pugi::xml_node& element) : reserved(element), name(reserved.name) {
+        if (!reserved.type.empty()) {
+            builder = Singlton<Factory>::shared().find(reserved.type);
+        }
+        generation = detail::propertyGeneration();
+        for (const pugi::xml_attribute& attr : element.attributes()) {
+            std::string key = attr.name();
+            if (key == "template") {
+                continue;
+            }
+            std::string value = attr.value();
+            const int id = detail::propertyId(key);
+            const bool marked = value.find("##") != std::string::npos;
+            attributes.push_back({std::move(key), std::move(value), id, marked});
+        }
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() == pugi::node_element) {
+                elements.push_back({child, child.name()});
+            }
+        }
+    }
+
+    // A name booked after the read may be a property now.
+    void refresh() {
+        const unsigned current = detail::propertyGeneration();
+        if (generation == current) {
+            return;
+        }
+        generation = current;
+        for (Attribute& attr : attributes) {
+            attr.id = detail::propertyId(attr.name);
+        }
+    }
+
+    IntrusivePtr<Node> build() const {
+        if (!builder) {
+            return buildByType(reserved.type);
+        }
+        IntrusivePtr<Ref> object = builder->build();
+        return IntrusivePtr<Node>(dynamic_cast<Node*>(object.ptr()));
+    }
+};
+
+// Documents are kept for the process, so the elements of a cached one never move or change.
+struct DocumentCache {
+    std::map<std::string, std::shared_ptr<pugi::xml_document>> byPath;
+    std::unordered_set<const void*> roots;
+    std::unordered_map<const void*, PreRead> elements;
+};
+
+DocumentCache& documents() {
+    static DocumentCache cache;
+    return cache;
+}
+
+// The reading of an element: kept for an element of a cached document, made into `scratch`
+// for any other.
+const PreRead& preRead(const pugi::xml_node& element, std::optional<PreRead>& scratch) {
+    DocumentCache& cache = documents();
+    auto it = cache.elements.find(element.internal_object());
+    if (it == cache.elements.end()) {
+        if (!cache.roots.contains(element.root().internal_object())) {
+            return scratch.emplace(element);
+        }
+        it = cache.elements.emplace(element.internal_object(), PreRead(element)).first;
+    }
+    it->second.refresh();
+    return it->second;
+}
+
 pugi::xml_node description(const std::string& path) {
     return getDoc(path)->document_element();
 }
@@ -147,7 +238,9 @@ struct Child {
 // A child element's node: built from its template, found by path or by name, or built by
 // type, and then configured by the element.
 Child getOrBuild(Node* parent, const pugi::xml_node& element) {
-    const Reserved reserved(element);
+    std::optional<PreRead> scratch;
+    const PreRead& read = preRead(element, scratch);
+    const Reserved& reserved = read.reserved;
     Child child;
     bool templateApplied = false;
     if (!reserved.templatePath.empty()) {
@@ -159,14 +252,14 @@ Child getOrBuild(Node* parent, const pugi::xml_node& element) {
         child.found = child.node != nullptr;
     }
     if (!child.node && !reserved.name.empty()) {
-        child.node = parent->getChildByName(std::string(reserved.name));
+        child.node = parent->getChildByName(read.name);
         child.found = child.node != nullptr;
     }
     if (!child.node) {
         if (reserved.type.empty()) {
             log("xmlLoader (getorbuild_node): empty type. xml node path: [%s]", element.path('/').c_str());
         }
-        child.node = buildByType(reserved.type);
+        child.node = read.build();
     }
     if (child.node) {
         apply(child.node, element, templateApplied ? std::string_view() : reserved.templatePath);
@@ -186,9 +279,9 @@ bool canMoveUnder(const Node* node, const Node* parent) {
 
 void loadChildren(Node* parent, const pugi::xml_node& list) {
     auto* parallax = dynamic_cast<ParallaxNode*>(parent);
-    for (const pugi::xml_node& element : list.children()) {
-        if (element.type() != pugi::node_element ||
-            (!parallax && std::string_view(element.name()) != "node")) {
+    std::optional<PreRead> scratch;
+    for (const auto& [element, name] : preRead(list, scratch).elements) {
+        if (!parallax && name != "node") {
             continue;
         }
         const Child child = getOrBuild(parent, element);
@@ -210,7 +303,11 @@ void loadChildren(Node* parent, const pugi::xml_node& list) {
 }
 
 void loadUnclippedChildren(Node* menuNode, ScrollMenuProperties& menu, const pugi::xml_node& list) {
-    for (const pugi::xml_node& element : list.children("node")) {
+    std::optional<PreRead> scratch;
+    for (const auto& [element, name] : preRead(list, scratch).elements) {
+        if (name != "node") {
+            continue;
+        }
         const Child child = getOrBuild(menuNode, element);
         Node* node = child.node;
         if (!node || node->getParent() == menuNode || !canMoveUnder(node, menuNode)) {
@@ -241,8 +338,7 @@ void loadItems(ScrollMenuProperties& menu, const pugi::xml_node& list) {
     menu.align(menu.getAlignedColums());
 }
 
-void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& element) {
-    const std::string_view name = element.name();
+void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& element, const std::string& name) {
     if (name == "children") {
         loadChildren(node, element);
         return;
@@ -283,24 +379,23 @@ void apply(Node* node, const pugi::xml_node& element, std::string_view templateP
         load(node, std::string(templatePath));
     }
     auto* extended = dynamic_cast<ExtendedNode*>(node);
-    for (const pugi::xml_attribute& attr : element.attributes()) {
-        detail::setProperty(node, extended, attr.name(), attr.value());
+    std::optional<PreRead> scratch;
+    const PreRead& read = preRead(element, scratch);
+    for (const Attribute& attr : read.attributes) {
+        detail::setProperty(node, extended, attr.id, attr.name, attr.value, attr.marked);
     }
-    for (const pugi::xml_node& child : element.children()) {
-        if (child.type() != pugi::node_element) {
+    for (const auto& [child, name] : read.elements) {
+        if (extended && extended->loadXmlEntity(name, child)) {
             continue;
         }
-        if (extended && extended->loadXmlEntity(child.name(), child)) {
-            continue;
-        }
-        loadElement(node, extended, child);
+        loadElement(node, extended, child, name);
     }
 }
 
 } // namespace
 
 std::shared_ptr<pugi::xml_document> getDoc(const std::string& path) {
-    auto& cache = documents();
+    auto& cache = documents().byPath;
     auto it = cache.find(path);
     if (it != cache.end()) {
         return it->second;
@@ -311,6 +406,7 @@ std::shared_ptr<pugi::xml_document> getDoc(const std::string& path) {
             path.c_str());
     }
     cache.emplace(path, document);
+    documents().roots.insert(document->internal_object());
     return document;
 }
 
@@ -324,7 +420,9 @@ IntrusivePtr<Node> load_node(const std::string& path) {
 }
 
 IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
-    const Reserved reserved(element);
+    std::optional<PreRead> scratch;
+    const PreRead& read = preRead(element, scratch);
+    const Reserved& reserved = read.reserved;
     if (!reserved.templatePath.empty()) {
         IntrusivePtr<Node> node = load_node(std::string(reserved.templatePath));
         if (node) {
@@ -335,7 +433,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     if (reserved.type.empty()) {
         log("xmlLoader (load_node): empty type. xml node path: [%s]", element.path('/').c_str());
     }
-    IntrusivePtr<Node> node = buildByType(reserved.type);
+    IntrusivePtr<Node> node = read.build();
     if (!node) {
         return nullptr;
     }

@@ -46,8 +46,11 @@ public:
         auto [it, added] = _byName.emplace(name, id);
         if (added) {
             index(it->first, id);
+            ++_generation;
         }
     }
+
+    unsigned generation() const { return _generation; }
 
     int find(std::string_view name) const {
         if (name.empty() || name.size() >= _byLength.size()) {
@@ -91,6 +94,7 @@ private:
     std::map<std::string, int> _byName;
     // Views into the keys of _byName, whose nodes never move.
     std::vector<std::vector<std::pair<std::string_view, int>>> _byLength;
+    unsigned _generation = 0;
 };
 
 PropertyTable& propertyTable() {
@@ -539,6 +543,21 @@ void detail::setProperty(Node* node, ExtendedNode* extended, std::string_view na
     if (!setPropertyById(node, extended, propertyId(name), value) && extended) {
         extended->setProperty(std::string(name), value);
     }
+}
+
+void detail::setProperty(Node* node, ExtendedNode* extended, int id, const std::string& name,
+                         const std::string& value, bool marked) {
+    if (!setPropertyById(node, extended, id, value, marked) && extended) {
+        extended->setProperty(name, value);
+    }
+}
+
+int detail::propertyId(std::string_view name) {
+    return xmlLoader::propertyId(name);
+}
+
+unsigned detail::propertyGeneration() {
+    return propertyTable().generation();
 }
 
 void detail::setProperty(Node* node, ExtendedNode* extended, const char* name, const char* value) {

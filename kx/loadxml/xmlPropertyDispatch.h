@@ -16,6 +16,15 @@ void setProperty(Node* node, ExtendedNode* extended, std::string_view name, cons
 // The same for an attribute as the document holds it.
 void setProperty(Node* node, ExtendedNode* extended, const char* name, const char* value);
 
+// The same with the name already looked up: `id` is its number (0 for none) and `marked`
+// tells whether the value holds a macro mark.
+void setProperty(Node* node, ExtendedNode* extended, int id, const std::string& name,
+                 const std::string& value, bool marked);
+// The number of a property name, and a count that grows whenever a name is added, so an id
+// kept for later is known to be stale.
+int propertyId(std::string_view name);
+unsigned propertyGeneration();
+
 } // namespace xmlLoader::detail
 
 } // namespace sw
