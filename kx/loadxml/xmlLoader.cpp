@@ -128,9 +128,12 @@ struct Attribute {
     bool marked; // holds a macro mark "##"
 };
 
+struct PreRead;
+
 struct ChildElement {
     pugi::xml_node element;
     std::string name;
+    PreRead* read = nullptr; // once read from a cached document
 };
 
 // An element as the loader reads it, so that an element of a cached document, which never
@@ -201,7 +204,7 @@ DocumentCache& documents() {
 
 // The reading of an element: kept for an element of a cached document, made into `scratch`
 // for any other.
-const PreRead& preRead(const pugi::xml_node& element, std::optional<PreRead>& scratch) {
+PreRead& preRead(const pugi::xml_node& element, std::optional<PreRead>& scratch) {
     DocumentCache& cache = documents();
     auto it = cache.elements.find(element.internal_object());
     if (it == cache.elements.end()) {
@@ -212,6 +215,19 @@ const PreRead& preRead(const pugi::xml_node& element, std::optional<PreRead>& sc
     }
     it->second.refresh();
     return it->second;
+}
+
+// The same for a child element, which keeps its reading and so saves the table look-up.
+PreRead& preRead(ChildElement& child, std::optional<PreRead>& scratch) {
+    if (child.read) {
+        child.read->refresh();
+        return *child.read;
+    }
+    PreRead& read = preRead(child.element, scratch);
+    if (!scratch) {
+        child.read = &read;
+    }
+    return read;
 }
 
 pugi::xml_node description(const std::string& path) {
@@ -228,7 +244,7 @@ bool isSelfOrAncestor(const Node* node, const Node* of) {
 }
 
 // load(node, element, ...) with the template path already read: empty applies none.
-void apply(Node* node, const pugi::xml_node& element, std::string_view templatePath);
+void apply(Node* node, const pugi::xml_node& element, PreRead& read, std::string_view templatePath);
 
 struct Child {
     IntrusivePtr<Node> node;
@@ -237,9 +253,10 @@ struct Child {
 
 // A child element's node: built from its template, found by path or by name, or built by
 // type, and then configured by the element.
-Child getOrBuild(Node* parent, const pugi::xml_node& element) {
+Child getOrBuild(Node* parent, ChildElement& entry) {
+    const pugi::xml_node& element = entry.element;
     std::optional<PreRead> scratch;
-    const PreRead& read = preRead(element, scratch);
+    PreRead& read = preRead(entry, scratch);
     const Reserved& reserved = read.reserved;
     Child child;
     bool templateApplied = false;
@@ -262,7 +279,7 @@ Child getOrBuild(Node* parent, const pugi::xml_node& element) {
         child.node = read.build();
     }
     if (child.node) {
-        apply(child.node, element, templateApplied ? std::string_view() : reserved.templatePath);
+        apply(child.node, element, read, templateApplied ? std::string_view() : reserved.templatePath);
     }
     return child;
 }
@@ -277,14 +294,15 @@ bool canMoveUnder(const Node* node, const Node* parent) {
     return movable;
 }
 
-void loadChildren(Node* parent, const pugi::xml_node& list) {
+void loadChildren(Node* parent, ChildElement& list) {
     auto* parallax = dynamic_cast<ParallaxNode*>(parent);
     std::optional<PreRead> scratch;
-    for (const auto& [element, name] : preRead(list, scratch).elements) {
-        if (!parallax && name != "node") {
+    for (ChildElement& entry : preRead(list, scratch).elements) {
+        if (!parallax && entry.name != "node") {
             continue;
         }
-        const Child child = getOrBuild(parent, element);
+        const pugi::xml_node& element = entry.element;
+        const Child child = getOrBuild(parent, entry);
         Node* node = child.node;
         if (!node) {
             continue;
@@ -302,13 +320,13 @@ void loadChildren(Node* parent, const pugi::xml_node& list) {
     }
 }
 
-void loadUnclippedChildren(Node* menuNode, ScrollMenuProperties& menu, const pugi::xml_node& list) {
+void loadUnclippedChildren(Node* menuNode, ScrollMenuProperties& menu, ChildElement& list) {
     std::optional<PreRead> scratch;
-    for (const auto& [element, name] : preRead(list, scratch).elements) {
-        if (name != "node") {
+    for (ChildElement& entry : preRead(list, scratch).elements) {
+        if (entry.name != "node") {
             continue;
         }
-        const Child child = getOrBuild(menuNode, element);
+        const Child child = getOrBuild(menuNode, entry);
         Node* node = child.node;
         if (!node || node->getParent() == menuNode || !canMoveUnder(node, menuNode)) {
             continue;
@@ -338,9 +356,11 @@ void loadItems(ScrollMenuProperties& menu, const pugi::xml_node& list) {
     menu.align(menu.getAlignedColums());
 }
 
-void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& element, const std::string& name) {
+void loadElement(Node* node, ExtendedNode* extended, ChildElement& entry) {
+    const pugi::xml_node& element = entry.element;
+    const std::string& name = entry.name;
     if (name == "children") {
-        loadChildren(node, element);
+        loadChildren(node, entry);
         return;
     }
     // The pointers are named after the kinds, which the diagnostics quote.
@@ -351,7 +371,7 @@ void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& eleme
         } else if (name == "items") {
             loadItems(*scrollmenu, element);
         } else {
-            loadUnclippedChildren(node, *scrollmenu, element);
+            loadUnclippedChildren(node, *scrollmenu, entry);
         }
         return;
     }
@@ -369,7 +389,7 @@ void loadElement(Node* node, ExtendedNode* extended, const pugi::xml_node& eleme
     log("xml node will not reading. path=[%s]", element.path('/').c_str());
 }
 
-void apply(Node* node, const pugi::xml_node& element, std::string_view templatePath) {
+void apply(Node* node, const pugi::xml_node& element, PreRead& read, std::string_view templatePath) {
     SW_ASSERT(node);
     const NestingScope nested(element);
     if (!nested.ok()) {
@@ -379,16 +399,14 @@ void apply(Node* node, const pugi::xml_node& element, std::string_view templateP
         load(node, std::string(templatePath));
     }
     auto* extended = dynamic_cast<ExtendedNode*>(node);
-    std::optional<PreRead> scratch;
-    const PreRead& read = preRead(element, scratch);
     for (const Attribute& attr : read.attributes) {
         detail::setProperty(node, extended, attr.id, attr.name, attr.value, attr.marked);
     }
-    for (const auto& [child, name] : read.elements) {
-        if (extended && extended->loadXmlEntity(name, child)) {
+    for (ChildElement& child : read.elements) {
+        if (extended && extended->loadXmlEntity(child.name, child.element)) {
             continue;
         }
-        loadElement(node, extended, child, name);
+        loadElement(node, extended, child);
     }
 }
 
@@ -421,12 +439,12 @@ IntrusivePtr<Node> load_node(const std::string& path) {
 
 IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     std::optional<PreRead> scratch;
-    const PreRead& read = preRead(element, scratch);
+    PreRead& read = preRead(element, scratch);
     const Reserved& reserved = read.reserved;
     if (!reserved.templatePath.empty()) {
         IntrusivePtr<Node> node = load_node(std::string(reserved.templatePath));
         if (node) {
-            apply(node, element, {});
+            apply(node, element, read, {});
         }
         return node;
     }
@@ -442,7 +460,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     if (auto* extended = dynamic_cast<ExtendedNode*>(node.ptr())) {
         directory.emplace(extended);
     }
-    apply(node, element, {});
+    apply(node, element, read, {});
     return node;
 }
 
@@ -457,7 +475,9 @@ void load(Node* node, const std::string& path) {
 }
 
 void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate) {
-    apply(node, element, ignoreTemplate ? std::string_view() : element.attribute("template").value());
+    std::optional<PreRead> scratch;
+    apply(node, element, preRead(element, scratch),
+          ignoreTemplate ? std::string_view() : element.attribute("template").value());
 }
 
 void load(ParamCollection* collection, const std::string& path) {
