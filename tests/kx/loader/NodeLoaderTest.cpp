@@ -352,6 +352,39 @@ TEST_F(NodeLoader, MacrosInTemplatesAndValuesResolveAtLoadTime) {
     EXPECT_EQ(second->getChildByName("a_item")->getTag(), 12);
 }
 
+TEST_F(NodeLoader, ARepeatBuildOfACachedDescriptionLogsAndAppliesAsTheFirst) {
+    const std::string path = writeXml("repeat.xml", R"(
+        <r type="node" name="r"><children>
+          <node name="no_type"/>
+          <node type="not_registered_child"/>
+          <node type="sprite" name="s" pos="1x2"/>
+        </children><strange/></r>)");
+    for (int build = 0; build < 2; ++build) {
+        LogCapture log;
+        IntrusivePtr<Node> root = load_node(path);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(childNames(root), std::vector<std::string>{"s"}) << build;
+        EXPECT_EQ(root->getChildByName("s")->getPosition(), Point(1, 2)) << build;
+        EXPECT_TRUE(log.contains("empty type. xml node path: [/r/children/node]")) << build;
+        EXPECT_TRUE(log.contains("Factory say: type [not_registered_child] not registred")) << build;
+        EXPECT_TRUE(log.contains("xml node will not reading. path=[/r/strange]")) << build;
+    }
+}
+
+TEST_F(NodeLoader, ANameBookedAfterAFirstBuildIsAPropertyOnLaterBuilds) {
+    const std::string path =
+        writeXml("booked_later.xml", R"(<r type="fake_nodeext" booked_later="v##m##"/>)");
+    macros::set("m", "1");
+    IntrusivePtr<Node> first = load_node(path);
+    bookProperty("booked_later", 190);
+    macros::set("m", "2");
+    IntrusivePtr<Node> second = load_node(path);
+    EXPECT_EQ(dynamic_cast<FakeExtendedNode*>(first.ptr())->calls,
+              (std::vector<std::string>{"id25:fake_nodeext", "id0:v1", "name booked_later:v##m##"}));
+    EXPECT_EQ(dynamic_cast<FakeExtendedNode*>(second.ptr())->calls,
+              (std::vector<std::string>{"id25:fake_nodeext", "id190:v2", "name booked_later:v##m##"}));
+}
+
 TEST_F(NodeLoader, KeyValueDocuments) {
     const std::string path = writeXml("values.xml", R"(
         <values>
