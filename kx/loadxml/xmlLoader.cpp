@@ -88,7 +88,6 @@ struct Reserved {
     std::string_view path;
     std::string_view templatePath;
 
-    Reserved() = default;
     explicit Reserved(const pugi::xml_node& element) {
         for (pugi::xml_attribute attr = element.first_attribute(); attr; attr = attr.next_attribute()) {
             const char* key = attr.name();

@@ -560,24 +560,6 @@ unsigned detail::propertyGeneration() {
     return propertyTable().generation();
 }
 
-void detail::setProperty(Node* node, ExtendedNode* extended, const char* name, const char* value) {
-    const std::string_view key = name;
-    if (key == "template") {
-        return;
-    }
-    // One pass measures the value and looks for a macro mark; at a '#' the next character
-    // is at most the terminator.
-    std::size_t length = 0;
-    bool marked = false;
-    for (; value[length] != '\0'; ++length) {
-        marked = marked || (value[length] == '#' && value[length + 1] == '#');
-    }
-    const std::string text(value, length);
-    if (!setPropertyById(node, extended, propertyId(key), text, marked) && extended) {
-        extended->setProperty(std::string(key), text);
-    }
-}
-
 void bookDirectory(ExtendedNode* node) {
     SW_ASSERT(node);
     directories().push_back({node, node->as_node_pointer()});
