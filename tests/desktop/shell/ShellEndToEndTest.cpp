@@ -44,7 +44,8 @@ TEST(ShellEndToEnd, AFreshStartShowsTheTitleWithItsBarFillingAndEndsCleanly) {
     RunResult r = runGame("en_GB.UTF-8", "--writable " + dir.path() + " --screenshot " + dir.path() +
                                              "early.png@1.9 --screenshot " + dir.path() + "later.png@2.4");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.find("E/"), std::string::npos) << r.output;
+    // Error lines start with "E/"; a temporary directory's name may hold those letters too.
+    EXPECT_FALSE(r.output.starts_with("E/") || r.output.find("\nE/") != std::string::npos) << r.output;
 
     Shot early(dir.path() + "early.png"), later(dir.path() + "later.png");
     ASSERT_TRUE(early.ok() && later.ok());
