@@ -93,6 +93,30 @@ int strToInt(const std::string& value) {
 
 namespace {
 
+// Reads the whole of [begin, end) as a number, as from_chars does; whole numbers of up to
+// nine digits (most of what content holds) are read directly, which is exact and cheaper.
+bool readWhole(const char* begin, const char* end, double& out) {
+    const char* p = begin;
+    const bool negative = p != end && *p == '-';
+    if (negative) {
+        ++p;
+    }
+    if (p != end && end - p <= 9) {
+        long value = 0;
+        const char* q = p;
+        while (q != end && *q >= '0' && *q <= '9') {
+            value = value * 10 + (*q - '0');
+            ++q;
+        }
+        if (q == end) {
+            out = negative ? -double(value) : double(value);
+            return true;
+        }
+    }
+    const auto [stop, error] = std::from_chars(begin, end, out);
+    return error == std::errc() && stop == end;
+}
+
 // The readers below work on views so that the pieces of a point or a range are never copied.
 float floatOf(std::string_view value) {
     if (value.empty()) {
@@ -110,15 +134,46 @@ float floatOf(std::string_view value) {
     // faster. Anything it does not read whole (spaces, trailing text, hex) keeps strtod's
     // meaning.
     double parsed = 0;
-    const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, parsed);
-    if (error == std::errc() && stop == end) {
+    if (readWhole(value.data(), value.data() + value.size(), parsed)) {
         return static_cast<float>(parsed);
     }
     return static_cast<float>(std::strtod(std::string(value).c_str(), nullptr));
 }
 
+// Most points in content are two plain numbers, "120x-45": read them in one pass. Anything
+// else (prefixes, "add:", ranges, spaces, empty sides) is left to the full grammar.
+bool plainPointOf(std::string_view value, Point& out) {
+    std::size_t x = std::string_view::npos;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == 'x') {
+            if (x != std::string_view::npos) {
+                return false;
+            }
+            x = i;
+        } else if (!((c >= '0' && c <= '9') || c == '-' || (c == '.' && (i == 0 || value[i - 1] != '.')))) {
+            return false;
+        }
+    }
+    if (x == std::string_view::npos) {
+        return false;
+    }
+    double px = 0;
+    double py = 0;
+    const char* begin = value.data();
+    const char* end = begin + value.size();
+    if (!readWhole(begin, begin + x, px) || !readWhole(begin + x + 1, end, py)) {
+        return false;
+    }
+    out = Point(static_cast<float>(px), static_cast<float>(py));
+    return true;
+}
+
 Point pointOf(std::string_view value) {
+    Point plain;
+    if (plainPointOf(value, plain)) {
+        return plain;
+    }
     // Offset first, then x before y: random ranges must draw in a fixed order for replays.
     const std::size_t add = value.find("add:");
     if (add != std::string_view::npos) {
