@@ -1,3 +1,4 @@
+#include "OffscreenSheet.h"
 #include "media/Texture.h"
 #include "render/Renderer.h"
 #include "render/sdl/SdlBackend.h"
@@ -18,27 +19,10 @@
 // it can only do by batching the whole run into one draw call.
 namespace {
 
-constexpr int kFrameWidth = 1366;
-constexpr int kFrameHeight = 768;
-constexpr int kCell = 32; // the sheet holds 8 x 8 cells of 32 x 32 pixels
-
-// Discs of different colours with soft edges, so the draw does real alpha blending.
-sw::Image makeSheet() {
-    sw::Image image{256, 256, std::vector<uint8_t>(256 * 256 * 4)};
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            int cell = (y / kCell) * 8 + x / kCell;
-            float dx = float(x % kCell) - 15.5f, dy = float(y % kCell) - 15.5f;
-            float inside = 16 - std::sqrt(dx * dx + dy * dy);
-            uint8_t* p = &image.pixels[std::size_t(y * 256 + x) * 4];
-            p[0] = uint8_t(cell * 4);
-            p[1] = uint8_t(255 - cell * 4);
-            p[2] = uint8_t((cell * 37) % 256);
-            p[3] = uint8_t(inside <= 0 ? 0 : inside >= 1 ? 255 : inside * 255);
-        }
-    }
-    return image;
-}
+using bench::kCell;
+using bench::kFrameHeight;
+using bench::kFrameWidth;
+using bench::makeSheet;
 
 struct Scene {
     explicit Scene(int quads) {
@@ -51,11 +35,7 @@ struct Scene {
             return;
         }
         sw::Image sheet = makeSheet();
-        rawTexture = SDL_CreateTexture(backend->getRenderer(), SDL_PIXELFORMAT_RGBA32,
-                                       SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
-        SDL_UpdateTexture(rawTexture, nullptr, sheet.pixels.data(), sheet.width * 4);
-        SDL_SetTextureBlendMode(rawTexture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(rawTexture, SDL_ScaleModeLinear); // as the engine texture (anti-aliased)
+        rawTexture = bench::makeRawTexture(backend->getRenderer(), sheet);
         texture = sw::Texture::createWithImage(std::move(sheet), "sheet");
 
         srand48(7);

@@ -1,3 +1,4 @@
+#include "OffscreenSheet.h"
 #include "core/Director.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
@@ -21,27 +22,10 @@
 // SDL_Renderer. The difference is the engine's per-sprite cost on top of rasterising.
 namespace {
 
-constexpr int kFrameWidth = 1366;
-constexpr int kFrameHeight = 768;
-constexpr int kCell = 32; // the sheet holds 8 x 8 cells of 32 x 32 pixels
-
-// Cells of different colours with a soft round edge, so every pixel really blends.
-sw::Image makeSheet() {
-    sw::Image image{256, 256, std::vector<uint8_t>(256 * 256 * 4)};
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) {
-            const int cell = (y / kCell) * 8 + x / kCell;
-            const float dx = float(x % kCell) - 15.5f, dy = float(y % kCell) - 15.5f;
-            const float edge = 16 - std::sqrt(dx * dx + dy * dy);
-            uint8_t* p = &image.pixels[std::size_t(y * 256 + x) * 4];
-            p[0] = uint8_t(cell * 4);
-            p[1] = uint8_t(255 - cell * 2);
-            p[2] = uint8_t((cell * 53) % 256);
-            p[3] = uint8_t(edge <= 0 ? 0 : edge >= 1 ? 255 : edge * 255);
-        }
-    }
-    return image;
-}
+using bench::kCell;
+using bench::kFrameHeight;
+using bench::kFrameWidth;
+using bench::makeSheet;
 
 class SpriteScene {
 public:
@@ -55,11 +39,7 @@ public:
             return;
         }
         sw::Image sheet = makeSheet();
-        _rawTexture = SDL_CreateTexture(_backend->getRenderer(), SDL_PIXELFORMAT_RGBA32,
-                                        SDL_TEXTUREACCESS_STATIC, sheet.width, sheet.height);
-        SDL_UpdateTexture(_rawTexture, nullptr, sheet.pixels.data(), sheet.width * 4);
-        SDL_SetTextureBlendMode(_rawTexture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(_rawTexture, SDL_ScaleModeLinear); // engine textures filter linearly too
+        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), sheet);
         sw::Texture* texture = sw::Texture::createWithImage(std::move(sheet), "sheet");
 
         sw::Director* director = sw::Director::getInstance();
