@@ -202,10 +202,15 @@ void Node::insertChild(Node* child, int localZOrder) {
     // The newest child goes after every sibling of the same z, so inserting at the upper
     // bound keeps the list sorted without a sort per add (screens add hundreds of children
     // and look them up by name in between).
+    // Most children go last, which the last sibling's z tells without a search.
     sortChildrenIfNeeded();
-    auto at = std::upper_bound(_children.begin(), _children.end(), localZOrder,
-                               [](int z, const Node* other) { return z < other->_localZOrder; });
-    _children.insert(at, child);
+    if (_children.empty() || _children.back()->_localZOrder <= localZOrder) {
+        _children.push_back(child);
+    } else {
+        auto at = std::upper_bound(_children.begin(), _children.end(), localZOrder,
+                                   [](int z, const Node* other) { return z < other->_localZOrder; });
+        _children.insert(at, child);
+    }
     if (_cascadeOpacity) {
         child->updateDisplayedOpacity(_displayedOpacity);
     }
@@ -249,8 +254,12 @@ Node* Node::getChildByTag(int tag) const {
 }
 
 Node* Node::getChildByName(const std::string& name) const {
+    // Screens look up many children by name in a row, and sibling names mostly differ in
+    // their length or their last letter ("item1", "item2"): those are compared first.
+    const std::size_t size = name.size();
     for (Node* child : getChildren()) {
-        if (child->_name == name) {
+        const std::string& other = child->_name;
+        if (other.size() == size && (size == 0 || other.back() == name.back()) && other == name) {
             return child;
         }
     }
