@@ -77,7 +77,15 @@ uint8_t hexByte(const std::string& digits) {
 } // namespace
 
 bool strToBool(const std::string& value) {
-    return value == "yes" || value == "Yes" || value == "true" || value == "True";
+    // Told apart by length first: every flag of every described node passes here.
+    switch (value.size()) {
+    case 3:
+        return (value[0] == 'y' || value[0] == 'Y') && value[1] == 'e' && value[2] == 's';
+    case 4:
+        return (value[0] == 't' || value[0] == 'T') && value.compare(1, 3, "rue") == 0;
+    default:
+        return false;
+    }
 }
 
 int strToInt(const std::string& value) {
@@ -93,25 +101,37 @@ int strToInt(const std::string& value) {
 
 namespace {
 
-// Reads the whole of [begin, end) as a number, as from_chars does; whole numbers of up to
-// nine digits (most of what content holds) are read directly, which is exact and cheaper.
+// Reads the whole of [begin, end) as a number, as from_chars does. Plain decimals of up to
+// fifteen digits (nearly all that content holds) are read directly: the digits and the power
+// of ten are both exact in a double, so one division rounds exactly as from_chars does.
 bool readWhole(const char* begin, const char* end, double& out) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = begin;
     const bool negative = p != end && *p == '-';
     if (negative) {
         ++p;
     }
-    if (p != end && end - p <= 9) {
-        long value = 0;
-        const char* q = p;
-        while (q != end && *q >= '0' && *q <= '9') {
-            value = value * 10 + (*q - '0');
-            ++q;
+    long long digits = 0;
+    int count = 0;
+    int fraction = -1; // digits after the point; -1 before one is seen
+    for (; p != end && count <= 15; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            digits = digits * 10 + (*p - '0');
+            ++count;
+            if (fraction >= 0) {
+                ++fraction;
+            }
+        } else if (*p == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
         }
-        if (q == end) {
-            out = negative ? -double(value) : double(value);
-            return true;
-        }
+    }
+    if (p == end && count > 0 && count <= 15) {
+        const double value = fraction > 0 ? double(digits) / kPowersOfTen[fraction] : double(digits);
+        out = negative ? -value : value;
+        return true;
     }
     const auto [stop, error] = std::from_chars(begin, end, out);
     return error == std::errc() && stop == end;

@@ -7,6 +7,10 @@
 
 #include <limits>
 #include <list>
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <cstdlib>
 
 namespace sw {
 namespace {
@@ -14,7 +18,8 @@ namespace {
 TEST(Conversions, StrToBoolAcceptsOnlyFourSpellings) {
     const std::pair<const char*, bool> cases[] = {
         {"yes", true}, {"Yes", true}, {"true", true}, {"True", true},  {"TRUE", false}, {"YES", false},
-        {"1", false},  {"", false},   {"no", false},  {" yes", false}, {"yes ", false},
+        {"1", false},  {"", false},   {"no", false},  {" yes", false}, {"yes ", false}, {"yEs", false},
+        {"tRue", false}, {"yet", false}, {"trues", false},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(strToBool(text), expected) << '"' << text << '"';
@@ -30,6 +35,29 @@ TEST(Conversions, NumbersReadLikeTheCLibrary) {
         SCOPED_TRACE(text);
         EXPECT_EQ(strToInt(text), asInt);
         EXPECT_FLOAT_EQ(strToFloat(text), asFloat);
+    }
+}
+
+// Plain decimals take a shorter path than everything else: they must round exactly as the C
+// library does, to the last bit, at every length that path takes and just past it.
+TEST(Conversions, PlainDecimalsRoundExactlyAsTheCLibrary) {
+    std::vector<std::string> texts = {"0.1",    "0.3",  "-0.7",   "123456789.012345", "1234567890123456",
+                                      "0.000000000000001", "999999999999999", "9999999999999999",
+                                      "5.",     ".5",   "-.25",   "-0",     "00012.50", "3.14159265358979"};
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::string digits = std::to_string(state >> 11).substr(0, 1 + (state >> 3) % 17);
+        const std::size_t point = (state >> 20) % (digits.size() + 1);
+        digits.insert(point, ".");
+        texts.push_back(((state >> 40) & 1 ? "-" : "") + digits);
+    }
+    for (const std::string& text : texts) {
+        const float expected = static_cast<float>(std::strtod(text.c_str(), nullptr));
+        EXPECT_EQ(strToFloat(text), expected) << text;
+        const Point point = strToPoint(text + "x" + text);
+        EXPECT_EQ(point.x, expected) << text;
+        EXPECT_EQ(point.y, expected) << text;
     }
 }
 
