@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -125,15 +128,50 @@ struct Attribute {
     std::string value;
     int id;
     bool marked; // holds a macro mark "##"
+    detail::PlainValue plain;
 };
 
 struct PreRead;
 
+// The child elements the loader itself reads; an extended node may take any element first.
+enum class ElementKind { Node, Children, Items, Unclipped, Actions, Events, Other };
+
+ElementKind elementKind(std::string_view name) {
+    static constexpr std::pair<std::string_view, ElementKind> kKinds[] = {
+        {"node", ElementKind::Node},       {"children", ElementKind::Children},
+        {"items", ElementKind::Items},     {"children_nonscissor", ElementKind::Unclipped},
+        {"actions", ElementKind::Actions}, {"events", ElementKind::Events},
+    };
+    for (const auto& [known, kind] : kKinds) {
+        if (known == name) {
+            return kind;
+        }
+    }
+    return ElementKind::Other;
+}
+
 struct ChildElement {
     pugi::xml_node element;
     std::string name;
+    ElementKind kind;
     PreRead* read = nullptr; // once read from a cached document
 };
+
+// Whether a node can be seen as a `Kind` depends on its class alone. Most nodes are of a
+// few classes that are not, and a failing cross-cast compares type names all the way up
+// the hierarchy: the classes that are not are remembered and answered at once.
+template <class Kind> Kind* kindOf(Node* node) {
+    static std::vector<const std::type_info*> notOfKind;
+    const std::type_info* type = &typeid(*node);
+    if (std::find(notOfKind.begin(), notOfKind.end(), type) != notOfKind.end()) {
+        return nullptr;
+    }
+    Kind* kind = dynamic_cast<Kind*>(node);
+    if (!kind && notOfKind.size() < 32) {
+        notOfKind.push_back(type);
+    }
+    return kind;
+}
 
 // An element as the loader reads it, so that an element of a cached document, which never
 // changes, is read once: later builds skip every name look-up and scan. Marked values are
@@ -159,11 +197,12 @@ struct PreRead {
             std::string value = attr.value();
             const int id = detail::propertyId(key);
             const bool marked = value.find("##") != std::string::npos;
-            attributes.push_back({std::move(key), std::move(value), id, marked});
+            const detail::PlainValue plain = detail::plainValue(id, value, marked);
+            attributes.push_back({std::move(key), std::move(value), id, marked, plain});
         }
         for (const pugi::xml_node& child : element.children()) {
             if (child.type() == pugi::node_element) {
-                elements.push_back({child, child.name()});
+                elements.push_back({child, child.name(), elementKind(child.name())});
             }
         }
     }
@@ -177,6 +216,7 @@ struct PreRead {
         generation = current;
         for (Attribute& attr : attributes) {
             attr.id = detail::propertyId(attr.name);
+            attr.plain = detail::plainValue(attr.id, attr.value, attr.marked);
         }
     }
 
@@ -202,13 +242,14 @@ DocumentCache& documents() {
 }
 
 // The reading of an element: kept for an element of a cached document, made into `scratch`
-// for any other.
-PreRead& preRead(const pugi::xml_node& element, std::optional<PreRead>& scratch) {
+// for any other (a pointer, as most calls need none and a reading is large).
+PreRead& preRead(const pugi::xml_node& element, std::unique_ptr<PreRead>& scratch) {
     DocumentCache& cache = documents();
     auto it = cache.elements.find(element.internal_object());
     if (it == cache.elements.end()) {
         if (!cache.roots.contains(element.root().internal_object())) {
-            return scratch.emplace(element);
+            scratch = std::make_unique<PreRead>(element);
+            return *scratch;
         }
         it = cache.elements.emplace(element.internal_object(), PreRead(element)).first;
     }
@@ -217,7 +258,7 @@ PreRead& preRead(const pugi::xml_node& element, std::optional<PreRead>& scratch)
 }
 
 // The same for a child element, which keeps its reading and so saves the table look-up.
-PreRead& preRead(ChildElement& child, std::optional<PreRead>& scratch) {
+PreRead& preRead(ChildElement& child, std::unique_ptr<PreRead>& scratch) {
     if (child.read) {
         child.read->refresh();
         return *child.read;
@@ -254,7 +295,7 @@ struct Child {
 // type, and then configured by the element.
 Child getOrBuild(Node* parent, ChildElement& entry) {
     const pugi::xml_node& element = entry.element;
-    std::optional<PreRead> scratch;
+    std::unique_ptr<PreRead> scratch;
     PreRead& read = preRead(entry, scratch);
     const Reserved& reserved = read.reserved;
     Child child;
@@ -294,10 +335,10 @@ bool canMoveUnder(const Node* node, const Node* parent) {
 }
 
 void loadChildren(Node* parent, ChildElement& list) {
-    auto* parallax = dynamic_cast<ParallaxNode*>(parent);
-    std::optional<PreRead> scratch;
+    auto* parallax = kindOf<ParallaxNode>(parent);
+    std::unique_ptr<PreRead> scratch;
     for (ChildElement& entry : preRead(list, scratch).elements) {
-        if (!parallax && entry.name != "node") {
+        if (!parallax && entry.kind != ElementKind::Node) {
             continue;
         }
         const pugi::xml_node& element = entry.element;
@@ -320,9 +361,9 @@ void loadChildren(Node* parent, ChildElement& list) {
 }
 
 void loadUnclippedChildren(Node* menuNode, ScrollMenuProperties& menu, ChildElement& list) {
-    std::optional<PreRead> scratch;
+    std::unique_ptr<PreRead> scratch;
     for (ChildElement& entry : preRead(list, scratch).elements) {
-        if (entry.name != "node") {
+        if (entry.kind != ElementKind::Node) {
             continue;
         }
         const Child child = getOrBuild(menuNode, entry);
@@ -357,33 +398,38 @@ void loadItems(ScrollMenuProperties& menu, const pugi::xml_node& list) {
 
 void loadElement(Node* node, ExtendedNode* extended, ChildElement& entry) {
     const pugi::xml_node& element = entry.element;
-    const std::string& name = entry.name;
-    if (name == "children") {
+    switch (entry.kind) {
+    case ElementKind::Children:
         loadChildren(node, entry);
         return;
-    }
     // The pointers are named after the kinds, which the diagnostics quote.
-    if (name == "items" || name == "children_nonscissor") {
+    case ElementKind::Items:
+    case ElementKind::Unclipped: {
         auto* scrollmenu = dynamic_cast<ScrollMenuProperties*>(node);
         if (!SW_CONTENT_ERROR(scrollmenu)) {
             log("xmlLoader: [%s] only belongs to a scroll menu", element.path('/').c_str());
-        } else if (name == "items") {
+        } else if (entry.kind == ElementKind::Items) {
             loadItems(*scrollmenu, element);
         } else {
             loadUnclippedChildren(node, *scrollmenu, entry);
         }
         return;
     }
-    if (name == "actions" || name == "events") {
+    case ElementKind::Actions:
+    case ElementKind::Events: {
         ExtendedNode* nodeext = extended;
         if (!SW_CONTENT_ERROR(nodeext)) {
             log("xmlLoader: [%s] only belongs to an extended node", element.path('/').c_str());
-        } else if (name == "actions") {
+        } else if (entry.kind == ElementKind::Actions) {
             nodeext->loadActions(element);
         } else {
             nodeext->loadEvents(element);
         }
         return;
+    }
+    case ElementKind::Node:
+    case ElementKind::Other:
+        break;
     }
     log("xml node will not reading. path=[%s]", element.path('/').c_str());
 }
@@ -397,9 +443,9 @@ void apply(Node* node, const pugi::xml_node& element, PreRead& read, std::string
     if (!templatePath.empty()) {
         load(node, std::string(templatePath));
     }
-    auto* extended = dynamic_cast<ExtendedNode*>(node);
+    auto* extended = kindOf<ExtendedNode>(node);
     for (const Attribute& attr : read.attributes) {
-        detail::setProperty(node, extended, attr.id, attr.name, attr.value, attr.marked);
+        detail::setProperty(node, extended, attr.id, attr.name, attr.value, attr.marked, attr.plain);
     }
     for (ChildElement& child : read.elements) {
         if (extended && extended->loadXmlEntity(child.name, child.element)) {
@@ -437,7 +483,7 @@ IntrusivePtr<Node> load_node(const std::string& path) {
 }
 
 IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
-    std::optional<PreRead> scratch;
+    std::unique_ptr<PreRead> scratch;
     PreRead& read = preRead(element, scratch);
     const Reserved& reserved = read.reserved;
     if (!reserved.templatePath.empty()) {
@@ -456,7 +502,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     }
     // Callbacks named inside the description resolve against the node first.
     std::optional<DirectoryScope> directory;
-    if (auto* extended = dynamic_cast<ExtendedNode*>(node.ptr())) {
+    if (auto* extended = kindOf<ExtendedNode>(node.ptr())) {
         directory.emplace(extended);
     }
     apply(node, element, read, {});
@@ -474,7 +520,7 @@ void load(Node* node, const std::string& path) {
 }
 
 void load(Node* node, const pugi::xml_node& element, bool ignoreTemplate) {
-    std::optional<PreRead> scratch;
+    std::unique_ptr<PreRead> scratch;
     apply(node, element, preRead(element, scratch),
           ignoreTemplate ? std::string_view() : element.attribute("template").value());
 }

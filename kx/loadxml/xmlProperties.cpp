@@ -303,32 +303,148 @@ bool setProgressType(ProgressTimer& timer, const std::string& value) {
     return true;
 }
 
+// The properties that are one number, flag or point. Their values mostly read the same on
+// every build, so a cached description reads them once (see plainValue) and applies them
+// through the same setters as the text.
+enum class Reads { Text, Number, Whole, Flag, Point };
+
+Reads readsAs(int id) {
+    switch (id) {
+    case kPos:
+    case kScale:
+    case kCenter:
+        return Reads::Point;
+    case kX:
+    case kY:
+    case kRotation:
+        return Reads::Number;
+    case kZOrder:
+    case kGlobalZOrder:
+    case kTag:
+    case kOpacity:
+        return Reads::Whole;
+    case kVisible:
+    case kCascadeColor:
+    case kCascadeOpacity:
+        return Reads::Flag;
+    default:
+        return Reads::Text;
+    }
+}
+
+void applyPoint(Node* node, int id, const Point& point) {
+    switch (id) {
+    case kPos:
+        node->setPosition(point);
+        break;
+    case kScale:
+        node->setScale(point.x, point.y);
+        break;
+    case kCenter:
+        node->setAnchorPoint(point);
+        break;
+    default:
+        SW_ASSERT(0);
+    }
+}
+
+void applyNumber(Node* node, int id, float number) {
+    switch (id) {
+    case kX:
+        node->setPositionX(number);
+        break;
+    case kY:
+        node->setPositionY(number);
+        break;
+    case kRotation:
+        node->setRotation(number);
+        break;
+    default:
+        SW_ASSERT(0);
+    }
+}
+
+void applyWhole(Node* node, int id, int whole) {
+    switch (id) {
+    case kZOrder:
+        node->setLocalZOrder(whole);
+        break;
+    case kGlobalZOrder:
+        node->setGlobalZOrder(float(whole));
+        break;
+    case kTag:
+        node->setTag(whole);
+        break;
+    case kOpacity:
+        node->setOpacity(uint8_t(std::clamp(whole, 0, 255)));
+        break;
+    default:
+        SW_ASSERT(0);
+    }
+}
+
+void applyFlag(Node* node, int id, bool flag) {
+    switch (id) {
+    case kVisible:
+        node->setVisible(flag);
+        break;
+    case kCascadeColor:
+        node->setCascadeColorEnabled(flag);
+        break;
+    case kCascadeOpacity:
+        node->setCascadeOpacityEnabled(flag);
+        break;
+    default:
+        SW_ASSERT(0);
+    }
+}
+
+bool applyPlain(Node* node, int id, const detail::PlainValue& plain) {
+    using Kind = detail::PlainValue::Kind;
+    switch (plain.kind) {
+    case Kind::Number:
+        applyNumber(node, id, plain.point.x);
+        return true;
+    case Kind::Whole:
+        applyWhole(node, id, plain.whole);
+        return true;
+    case Kind::Flag:
+        applyFlag(node, id, plain.flag);
+        return true;
+    case Kind::Point:
+        applyPoint(node, id, plain.point);
+        return true;
+    case Kind::None:
+        break;
+    }
+    return false;
+}
+
 bool dispatch(Node* node, int id, const std::string& value, const std::string& v) {
+    switch (readsAs(id)) {
+    case Reads::Point:
+        applyPoint(node, id, strToPoint(v));
+        return true;
+    case Reads::Number:
+        applyNumber(node, id, strToFloat(v));
+        return true;
+    case Reads::Whole:
+        applyWhole(node, id, strToInt(v));
+        return true;
+    case Reads::Flag:
+        applyFlag(node, id, strToBool(v));
+        return true;
+    case Reads::Text:
+        break;
+    }
     switch (id) {
     case kType:
-        return true;
-    case kPos:
-        node->setPosition(strToPoint(v));
-        return true;
-    case kX:
-        node->setPositionX(strToFloat(v));
-        return true;
-    case kY:
-        node->setPositionY(strToFloat(v));
         return true;
     case kPosInterval:
         setPositionByInterval(node, v);
         return true;
     case kPosRadius:
         setPositionByRadius(node, v);
-        return true;
-    case kScale: {
-        const Point scale = strToPoint(v);
-        node->setScale(scale.x, scale.y);
-        return true;
-    }
-    case kRotation:
-        node->setRotation(strToFloat(v));
         return true;
     case kStrech: {
         const Strech strech = strToStrech(v);
@@ -341,27 +457,6 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
     case kSize:
         node->setContentSize(strToSize(v));
         return true;
-    case kVisible:
-        node->setVisible(strToBool(v));
-        return true;
-    case kZOrder:
-        node->setLocalZOrder(strToInt(v));
-        return true;
-    case kGlobalZOrder:
-        node->setGlobalZOrder(float(strToInt(v)));
-        return true;
-    case kCenter:
-        node->setAnchorPoint(strToPoint(v));
-        return true;
-    case kTag:
-        node->setTag(strToInt(v));
-        return true;
-    case kCascadeColor:
-        node->setCascadeColorEnabled(strToBool(v));
-        return true;
-    case kCascadeOpacity:
-        node->setCascadeOpacityEnabled(strToBool(v));
-        return true;
     case kName:
         node->setName(v);
         return true;
@@ -372,9 +467,6 @@ bool dispatch(Node* node, int id, const std::string& value, const std::string& v
         return with<Sprite>(node, id, [&](Sprite& sprite) { sprite.setBlendFunc(strToBlendFunc(v)); });
     case kAlias:
         setAlias(node, v);
-        return true;
-    case kOpacity:
-        node->setOpacity(uint8_t(std::clamp(strToInt(v), 0, 255)));
         return true;
     case kColor:
         node->setColor(strToColor3B(v));
@@ -486,8 +578,17 @@ int propertyId(std::string_view name) {
 
 // `marked`: the value holds a macro mark ("##"). Most values hold none, and are used as
 // they stand instead of being expanded into a copy.
-bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::string& value, bool marked) {
+bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::string& value, bool marked,
+                     const detail::PlainValue* plain = nullptr) {
     SW_ASSERT(node);
+    if (plain && plain->kind != detail::PlainValue::Kind::None) {
+        // Read once already; an extended node is still asked first, with the text.
+        SW_ASSERT(!marked);
+        if (extended && extended->setProperty(id, value)) {
+            return true;
+        }
+        return applyPlain(node, id, *plain);
+    }
     std::string expansion;
     if (marked) {
         expansion = macros::parse(value);
@@ -546,10 +647,45 @@ void detail::setProperty(Node* node, ExtendedNode* extended, std::string_view na
 }
 
 void detail::setProperty(Node* node, ExtendedNode* extended, int id, const std::string& name,
-                         const std::string& value, bool marked) {
-    if (!setPropertyById(node, extended, id, value, marked) && extended) {
+                         const std::string& value, bool marked, const PlainValue& plain) {
+    if (!setPropertyById(node, extended, id, value, marked, &plain) && extended) {
         extended->setProperty(name, value);
     }
+}
+
+// Only what reads the same on every build: no macro, no random range, and for a point
+// nothing but two numbers (a prefix places it by the screen, which may change).
+detail::PlainValue detail::plainValue(int id, const std::string& value, bool marked) {
+    PlainValue plain;
+    if (marked) {
+        return plain;
+    }
+    const bool ranged = value.find("..") != std::string::npos;
+    switch (readsAs(id)) {
+    case Reads::Point:
+        if (!ranged && value.find_first_not_of("0123456789.-x") == std::string::npos) {
+            plain.kind = PlainValue::Kind::Point;
+            plain.point = strToPoint(value);
+        }
+        break;
+    case Reads::Number:
+        if (!ranged) {
+            plain.kind = PlainValue::Kind::Number;
+            plain.point.x = strToFloat(value);
+        }
+        break;
+    case Reads::Whole:
+        plain.kind = PlainValue::Kind::Whole;
+        plain.whole = strToInt(value);
+        break;
+    case Reads::Flag:
+        plain.kind = PlainValue::Kind::Flag;
+        plain.flag = strToBool(value);
+        break;
+    case Reads::Text:
+        break;
+    }
+    return plain;
 }
 
 int detail::propertyId(std::string_view name) {

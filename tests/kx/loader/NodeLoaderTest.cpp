@@ -1,6 +1,8 @@
 #include "loadxml/xmlLoader.h"
 
 #include "ParamCollection.h"
+#include "common.h"
+#include "core/Director.h"
 #include "kx/properties/LoaderFixture.h"
 #include "loadxml/Crypto.h"
 #include "nodes/Layer.h"
@@ -369,6 +371,53 @@ TEST_F(NodeLoader, ARepeatBuildOfACachedDescriptionLogsAndAppliesAsTheFirst) {
         EXPECT_TRUE(log.contains("Factory say: type [not_registered_child] not registred")) << build;
         EXPECT_TRUE(log.contains("xml node will not reading. path=[/r/strange]")) << build;
     }
+}
+
+// A cached description reads its fixed numbers once; what may differ between builds (a
+// random range, a place on the screen, a macro) is read again on every build, and an
+// extended node is still offered the value as text first.
+TEST_F(NodeLoader, RepeatBuildsReadRangesScreenPlacesAndMacrosAgain) {
+    const std::string path = writeXml("every_build.xml", R"(
+        <r type="fake_nodeext" z="9" tag="4"><children>
+          <node type="node" name="fixed" pos="-1.5x2" scale="2x0.5" opacity="300" visible="no"/>
+          <node type="node" name="drawn" pos="0..1000x0..1000" rotation="0..360"/>
+          <node type="node" name="placed" pos="right:-10x0"/>
+          <node type="node" name="marked" x="##x##"/>
+        </children></r>)");
+    Director::getInstance()->setDesignResolutionSize(1000, 500, ResolutionPolicy::ShowAll);
+    resetDesignSizeCache();
+    macros::set("x", "7");
+    IntrusivePtr<Node> first = load_node(path);
+    Director::getInstance()->setDesignResolutionSize(2000, 500, ResolutionPolicy::ShowAll);
+    resetDesignSizeCache();
+    macros::set("x", "8");
+    IntrusivePtr<Node> secondRoot = load_node(path);
+    auto* second = dynamic_cast<FakeExtendedNode*>(secondRoot.ptr());
+    ASSERT_NE(second, nullptr);
+    for (Node* root : {first.ptr(), static_cast<Node*>(second)}) {
+        const Node* fixed = root->getChildByName("fixed");
+        EXPECT_EQ(fixed->getPosition(), Point(-1.5f, 2));
+        EXPECT_EQ(fixed->getScaleX(), 2);
+        EXPECT_EQ(fixed->getScaleY(), 0.5f);
+        EXPECT_EQ(fixed->getOpacity(), 255);
+        EXPECT_FALSE(fixed->isVisible());
+    }
+    EXPECT_NE(first->getChildByName("drawn")->getPosition(), second->getChildByName("drawn")->getPosition());
+    EXPECT_NE(first->getChildByName("drawn")->getRotation(), second->getChildByName("drawn")->getRotation());
+    EXPECT_EQ(first->getChildByName("placed")->getPositionX(), 990);
+    EXPECT_EQ(second->getChildByName("placed")->getPositionX(), 1990);
+    EXPECT_EQ(first->getChildByName("marked")->getPositionX(), 7);
+    EXPECT_EQ(second->getChildByName("marked")->getPositionX(), 8);
+
+    second->takesIds = {kZOrder};
+    second->calls.clear();
+    second->setLocalZOrder(1);
+    second->setTag(1);
+    load(second, path);
+    EXPECT_EQ(second->getLocalZOrder(), 1) << "the hook took it";
+    EXPECT_EQ(second->getTag(), 4);
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"id25:fake_nodeext", "id" + std::to_string(kZOrder) + ":9",
+                                                       "id" + std::to_string(kTag) + ":4", "entity:children"}));
 }
 
 TEST_F(NodeLoader, ANameBookedAfterAFirstBuildIsAPropertyOnLaterBuilds) {
