@@ -123,12 +123,17 @@ IntrusivePtr<Node> buildByType(std::string_view type) {
     return Singlton<Factory>::shared().build<Node>(type);
 }
 
+// An attribute as the loader applies it. The text is kept apart from what every build reads
+// (most values are read ahead), so a build walks a short array.
 struct Attribute {
-    std::string name;
-    std::string value;
     int id;
     bool marked; // holds a macro mark "##"
     detail::PlainValue plain;
+};
+
+struct AttributeText {
+    std::string name;
+    std::string value;
 };
 
 struct PreRead;
@@ -182,6 +187,7 @@ struct PreRead {
     Factory::IObject* builder = nullptr;
     unsigned generation = 0;           // of the property table the ids were looked up in
     std::vector<Attribute> attributes; // in document order, "template" left out
+    std::vector<AttributeText> texts;  // of the attributes, in the same order
     std::vector<ChildElement> elements;
 
     explicit PreRead(const pugi::xml_node& element) : reserved(element), name(reserved.name) {
@@ -198,7 +204,8 @@ struct PreRead {
             const int id = detail::propertyId(key);
             const bool marked = value.find("##") != std::string::npos;
             const detail::PlainValue plain = detail::plainValue(id, value, marked);
-            attributes.push_back({std::move(key), std::move(value), id, marked, plain});
+            attributes.push_back({id, marked, plain});
+            texts.push_back({std::move(key), std::move(value)});
         }
         for (const pugi::xml_node& child : element.children()) {
             if (child.type() == pugi::node_element) {
@@ -214,19 +221,38 @@ struct PreRead {
             return;
         }
         generation = current;
-        for (Attribute& attr : attributes) {
-            attr.id = detail::propertyId(attr.name);
-            attr.plain = detail::plainValue(attr.id, attr.value, attr.marked);
+        for (std::size_t i = 0; i < attributes.size(); ++i) {
+            Attribute& attr = attributes[i];
+            attr.id = detail::propertyId(texts[i].name);
+            attr.plain = detail::plainValue(attr.id, texts[i].value, attr.marked);
         }
     }
 
-    IntrusivePtr<Node> build() const {
+    IntrusivePtr<Node> build(const pugi::xml_node& element) {
         if (!builder) {
             return buildByType(reserved.type);
         }
         IntrusivePtr<Ref> object = builder->build();
-        return IntrusivePtr<Node>(dynamic_cast<Node*>(object.ptr()));
+        if (!object) {
+            return nullptr;
+        }
+        // A builder makes objects of one class: once that class is known to be a node, the
+        // objects it makes are converted without a search of the class hierarchy.
+        if (&typeid(*object) == nodeClass) {
+            return IntrusivePtr<Node>(static_cast<Node*>(object.ptr()));
+        }
+        auto* node = dynamic_cast<Node*>(object.ptr());
+        if (node) {
+            nodeClass = &typeid(*object);
+        } else {
+            log("xmlLoader: type [%s] is not a node type. xml node path: [%s]", std::string(reserved.type).c_str(),
+                element.path('/').c_str());
+        }
+        return IntrusivePtr<Node>(node);
     }
+
+private:
+    const std::type_info* nodeClass = nullptr;
 };
 
 // Documents are kept for the process, so the elements of a cached one never move or change.
@@ -316,7 +342,7 @@ Child getOrBuild(Node* parent, ChildElement& entry) {
         if (reserved.type.empty()) {
             log("xmlLoader (getorbuild_node): empty type. xml node path: [%s]", element.path('/').c_str());
         }
-        child.node = read.build();
+        child.node = read.build(element);
     }
     if (child.node) {
         apply(child.node, element, read, templateApplied ? std::string_view() : reserved.templatePath);
@@ -444,8 +470,10 @@ void apply(Node* node, const pugi::xml_node& element, PreRead& read, std::string
         load(node, std::string(templatePath));
     }
     auto* extended = kindOf<ExtendedNode>(node);
-    for (const Attribute& attr : read.attributes) {
-        detail::setProperty(node, extended, attr.id, attr.name, attr.value, attr.marked, attr.plain);
+    for (std::size_t i = 0; i < read.attributes.size(); ++i) {
+        const Attribute& attr = read.attributes[i];
+        const AttributeText& text = read.texts[i];
+        detail::setProperty(node, extended, attr.id, text.name, text.value, attr.marked, attr.plain);
     }
     for (ChildElement& child : read.elements) {
         if (extended && extended->loadXmlEntity(child.name, child.element)) {
@@ -496,7 +524,7 @@ IntrusivePtr<Node> load_node(const pugi::xml_node& element) {
     if (reserved.type.empty()) {
         log("xmlLoader (load_node): empty type. xml node path: [%s]", element.path('/').c_str());
     }
-    IntrusivePtr<Node> node = read.build();
+    IntrusivePtr<Node> node = read.build(element);
     if (!node) {
         return nullptr;
     }

@@ -46,21 +46,27 @@ TEST_F(NodeLoader, MissingDamagedAndTypelessDescriptionsBuildNothing) {
     const std::string empty = writeXml("empty.xml", "");
     const std::string typeless = writeXml("typeless.xml", "<node name=\"a\"/>");
     const std::string unknown = writeXml("unknown.xml", "<node type=\"no_such_type\"/>");
+    const std::string event = writeXml("event.xml", "<node type=\"playsound\"/>");
     struct Case {
         std::string path;
         const char* logged;
+        bool everyBuild; // or only when the file is read
     };
     const Case cases[] = {
-        {file("missing.xml"), "no description in"},
-        {damaged, "no description in"},
-        {empty, "no description in"},
-        {typeless, "xmlLoader (load_node): empty type. xml node path: [/node]"},
-        {unknown, "Factory say: type [no_such_type] not registred"},
+        {file("missing.xml"), "no description in", false},
+        {damaged, "no description in", false},
+        {empty, "no description in", false},
+        {typeless, "xmlLoader (load_node): empty type. xml node path: [/node]", true},
+        {unknown, "Factory say: type [no_such_type] not registred", true},
+        {event, "xmlLoader: type [playsound] is not a node type. xml node path: [/node]", true},
     };
-    for (const Case& c : cases) {
-        LogCapture log;
-        EXPECT_EQ(load_node(c.path), nullptr) << c.path;
-        EXPECT_TRUE(log.contains(c.logged)) << c.path;
+    // Twice: the second build of a cached description takes a shorter way.
+    for (int build = 0; build < 2; ++build) {
+        for (const Case& c : cases) {
+            LogCapture log;
+            EXPECT_EQ(load_node(c.path), nullptr) << c.path;
+            EXPECT_EQ(log.contains(c.logged), build == 0 || c.everyBuild) << c.path << " build " << build;
+        }
     }
     IntrusivePtr<Node> node = build("node");
     load(node, file("missing.xml"));
