@@ -238,12 +238,14 @@ struct PreRead {
         }
         // A builder makes objects of one class: once that class is known to be a node, the
         // objects it makes are converted without a search of the class hierarchy.
-        if (&typeid(*object) == nodeClass) {
+        const Ref& built = *object;
+        const std::type_info& builtClass = typeid(built);
+        if (&builtClass == nodeClass) {
             return IntrusivePtr<Node>(static_cast<Node*>(object.ptr()));
         }
         auto* node = dynamic_cast<Node*>(object.ptr());
         if (node) {
-            nodeClass = &typeid(*object);
+            nodeClass = &builtClass;
         } else {
             log("xmlLoader: type [%s] is not a node type. xml node path: [%s]", std::string(reserved.type).c_str(),
                 element.path('/').c_str());
