@@ -201,8 +201,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->_orderOfArrival = nextOrderOfArrival++;
     // The newest child goes after every sibling of the same z, so inserting at the upper
     // bound keeps the list sorted without a sort per add (screens add hundreds of children
-    // and look them up by name in between).
-    // Most children go last, which the last sibling's z tells without a search.
+    // and look them up by name in between). Most go last, which the last sibling tells.
     sortChildrenIfNeeded();
     if (_children.empty() || _children.back()->_localZOrder <= localZOrder) {
         _children.push_back(child);
