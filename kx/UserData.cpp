@@ -6,6 +6,9 @@
 
 #include <pugixml.hpp>
 
+#include <filesystem>
+#include <system_error>
+
 namespace sw {
 
 namespace {
@@ -82,6 +85,19 @@ std::string levelModeKey(int index, int mode, const char* suffix) {
 
 namespace __userdata {
 
+// The next save writes over a damaged file; its bytes may still hold progress that a
+// repair could win back, so they are kept beside it first.
+void keepDamaged(const std::string& path) {
+    const std::string aside = path + kUserDataDamagedSuffix;
+    std::error_code error;
+    std::filesystem::copy_file(path, aside, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        logTagged(LogLevel::Error, "UserData", "cannot keep the damaged %s as %s: %s", path.c_str(),
+                  aside.c_str(), error.message().c_str());
+    else
+        logTagged(LogLevel::Warning, "UserData", "the damaged %s is kept as %s", path.c_str(), aside.c_str());
+}
+
 void openDoc() {
     prefixPaths();
     Store& s = store();
@@ -92,14 +108,18 @@ void openDoc() {
         sw::saveDoc(s.backup, kUserDataDocument, *s.document);
         return;
     }
-    if (FileUtils::instance().isFileExist(s.primary))
+    if (FileUtils::instance().isFileExist(s.primary)) {
         logTagged(LogLevel::Warning, "UserData", "%s is damaged; reading the backup %s", s.primary.c_str(),
                   s.backup.c_str());
+        keepDamaged(s.primary);
+    }
     s.document = loadDoc(s.backup, kUserDataDocument);
     if (!s.document->document_element()) {
-        if (FileUtils::instance().isFileExist(s.backup))
+        if (FileUtils::instance().isFileExist(s.backup)) {
             logTagged(LogLevel::Warning, "UserData", "%s is damaged too; starting with an empty store",
                       s.backup.c_str());
+            keepDamaged(s.backup);
+        }
         s.document = std::make_shared<pugi::xml_document>();
     }
 }

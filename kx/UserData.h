@@ -15,6 +15,8 @@ namespace sw {
 
 inline constexpr char kUserDataFile[] = "savedata.dat";
 inline constexpr char kUserDataBackupFile[] = "savedata2.dat";
+// Added to the name of a store file found damaged, for the copy kept of it.
+inline constexpr char kUserDataDamagedSuffix[] = ".damaged";
 inline constexpr char kUserDataDocument[] = "savedata.xml";
 
 inline constexpr char kUser_Level_prefix[] = "level_";

@@ -232,6 +232,31 @@ TEST_F(UserData, DamagedPrimaryIsLoggedByName) {
     EXPECT_TRUE(log.contains(primary() + " is damaged"));
 }
 
+// Saves write over a damaged file: what it held is copied aside first, as it stood.
+TEST_F(UserData, DamagedFilesAreKeptAsideBeforeASaveWritesOverThem) {
+    _data->write("k", "A");
+    _data->save();
+    restart().write("k", "B");
+    _data->save();
+    garble(primary());
+    const std::string damagedPrimary = readFile(primary());
+    {
+        test::LogCapture log;
+        restart().save();
+        EXPECT_TRUE(log.contains("the damaged " + primary() + " is kept as " + primary() + ".damaged"));
+    }
+    EXPECT_EQ(readFile(primary() + ".damaged"), damagedPrimary);
+    EXPECT_FALSE(std::filesystem::exists(backup() + ".damaged"));
+
+    truncate(primary());
+    truncate(backup());
+    const std::string damagedBackup = readFile(backup());
+    restart().save();
+    EXPECT_EQ(readFile(backup() + ".damaged"), damagedBackup);
+    EXPECT_NE(readFile(primary() + ".damaged"), damagedPrimary) << "the newer damage is kept";
+    EXPECT_EQ(_data->get_str("k", "empty"), "empty");
+}
+
 TEST_F(UserData, FailedSaveKeepsOldPrimaryAndMemoryAndTheNextSaveRetries) {
     _data->write("k", "old");
     _data->save();
