@@ -19,11 +19,14 @@ void AutoreleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease again; keep draining
     // until the pool stays empty.
     while (!_objects.empty()) {
-        std::vector<Ref*> batch;
+        std::vector<Ref*> batch = std::move(_spare);
+        _spare.clear();
         batch.swap(_objects);
         for (Ref* object : batch) {
             object->release();
         }
+        batch.clear();
+        _spare = std::move(batch);
     }
 }
 

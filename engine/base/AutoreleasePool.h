@@ -19,6 +19,9 @@ public:
 
 private:
     std::vector<Ref*> _objects;
+    // The storage of the last drained batch, kept so that a frame's autoreleases do not
+    // grow a new list from nothing.
+    std::vector<Ref*> _spare;
 };
 
 } // namespace sw

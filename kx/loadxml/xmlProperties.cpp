@@ -399,25 +399,24 @@ void applyFlag(Node* node, int id, bool flag) {
     }
 }
 
-bool applyPlain(Node* node, int id, const detail::PlainValue& plain) {
+void applyPlain(Node* node, int id, const detail::PlainValue& plain) {
     using Kind = detail::PlainValue::Kind;
     switch (plain.kind) {
     case Kind::Number:
         applyNumber(node, id, plain.point.x);
-        return true;
+        break;
     case Kind::Whole:
         applyWhole(node, id, plain.whole);
-        return true;
+        break;
     case Kind::Flag:
         applyFlag(node, id, plain.flag);
-        return true;
+        break;
     case Kind::Point:
         applyPoint(node, id, plain.point);
-        return true;
-    case Kind::None:
         break;
+    case Kind::None:
+        SW_ASSERT(0);
     }
-    return false;
 }
 
 bool dispatch(Node* node, int id, const std::string& value, const std::string& v) {
@@ -578,17 +577,8 @@ int propertyId(std::string_view name) {
 
 // `marked`: the value holds a macro mark ("##"). Most values hold none, and are used as
 // they stand instead of being expanded into a copy.
-bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::string& value, bool marked,
-                     const detail::PlainValue* plain = nullptr) {
+bool setPropertyById(Node* node, ExtendedNode* extended, int id, const std::string& value, bool marked) {
     SW_ASSERT(node);
-    if (plain && plain->kind != detail::PlainValue::Kind::None) {
-        // Read once already; an extended node is still asked first, with the text.
-        SW_ASSERT(!marked);
-        if (extended && extended->setProperty(id, value)) {
-            return true;
-        }
-        return applyPlain(node, id, *plain);
-    }
     std::string expansion;
     if (marked) {
         expansion = macros::parse(value);
@@ -648,7 +638,15 @@ void detail::setProperty(Node* node, ExtendedNode* extended, std::string_view na
 
 void detail::setProperty(Node* node, ExtendedNode* extended, int id, const std::string& name,
                          const std::string& value, bool marked, const PlainValue& plain) {
-    if (!setPropertyById(node, extended, id, value, marked, &plain) && extended) {
+    if (plain.kind != PlainValue::Kind::None) {
+        // Read once already; an extended node is still asked first, with the text.
+        SW_ASSERT(node && !marked);
+        if (!(extended && extended->setProperty(id, value))) {
+            applyPlain(node, id, plain);
+        }
+        return;
+    }
+    if (!setPropertyById(node, extended, id, value, marked) && extended) {
         extended->setProperty(name, value);
     }
 }

@@ -49,5 +49,32 @@ TEST(Ref, AutoreleasedObjectLivesUntilDrainUnlessRetained) {
     EXPECT_TRUE(kept);
 }
 
+// A destructor may autorelease again, even from a drain nested in a release; one drain
+// still empties the pool, and the pool works the same on the next frame.
+TEST(Ref, DrainEmptiesThePoolOfWhatDestructorsAutoreleaseToo) {
+    struct Chain : Ref {
+        Ref* next;
+        bool drainInside;
+        Chain(Ref* n, bool nested) : next(n), drainInside(nested) {}
+        ~Chain() override {
+            if (next) {
+                next->autorelease();
+            }
+            if (drainInside) {
+                AutoreleasePool::instance().drain();
+            }
+        }
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        bool last = false;
+        auto* tail = new Probe(&last);
+        auto* middle = new Chain(tail, frame == 1);
+        (new Chain(middle, false))->autorelease();
+        AutoreleasePool::instance().drain();
+        EXPECT_TRUE(last) << frame;
+        EXPECT_EQ(AutoreleasePool::instance().size(), 0u) << frame;
+    }
+}
+
 } // namespace
 } // namespace sw
