@@ -15,9 +15,9 @@
 #include "common.h"
 #include "core/Director.h"
 #include "loadxml/xmlLoader.h"
-#include "platform/FileUtils.h"
-#include "platform/Preferences.h"
 #include "registration.h"
+#include "system/FileUtils.h"
+#include "system/Preferences.h"
 
 #include <algorithm>
 #include <ctime>

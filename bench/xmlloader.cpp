@@ -5,7 +5,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "core/Director.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>

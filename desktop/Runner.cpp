@@ -8,12 +8,12 @@
 #include "core/Application.h"
 #include "core/Director.h"
 #include "media/TextureCache.h"
-#include "platform/AudioPlayer.h"
-#include "platform/FileUtils.h"
-#include "platform/Preferences.h"
-#include "platform/Random.h"
-#include "platform/SdlMixerAudioBackend.h"
 #include "render/sdl/SdlBackend.h"
+#include "system/AudioPlayer.h"
+#include "system/FileUtils.h"
+#include "system/Preferences.h"
+#include "system/Random.h"
+#include "system/SdlMixerAudioBackend.h"
 
 #include <SDL.h>
 

@@ -17,7 +17,7 @@
 #include "nodes/ProgressTimer.h"
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 #include "loadxml/Crypto.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <pugixml.hpp>
 

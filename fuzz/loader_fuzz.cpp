@@ -6,7 +6,7 @@
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
 #include "loadxml/xmlLoader.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <pugixml.hpp>
 

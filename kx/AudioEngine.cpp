@@ -4,8 +4,8 @@
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "loadxml/xmlLoader.h"
-#include "platform/AudioPlayer.h"
-#include "platform/FileUtils.h"
+#include "system/AudioPlayer.h"
+#include "system/FileUtils.h"
 
 namespace sw {
 

@@ -11,7 +11,7 @@
 #include "loadxml/xmlProperties.h"
 #include "nodes/Node.h"
 #include "nodes/Scene.h"
-#include "platform/AudioPlayer.h"
+#include "system/AudioPlayer.h"
 
 #include <pugixml.hpp>
 

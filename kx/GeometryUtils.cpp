@@ -2,7 +2,7 @@
 
 #include "actions/MotionActions.h"
 #include "actions/Sequence.h"
-#include "platform/Random.h"
+#include "system/Random.h"
 
 #include <algorithm>
 #include <cmath>

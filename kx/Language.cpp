@@ -5,7 +5,7 @@
 #include "loadxml/Crypto.h"
 #include "loadxml/xmlHooks.h"
 #include "loadxml/xmlLoader.h"
-#include "platform/DeviceLanguage.h"
+#include "system/DeviceLanguage.h"
 
 #include <pugixml.hpp>
 

@@ -12,7 +12,7 @@
 #include "loadxml/xmlHooks.h"
 #include "loadxml/xmlLoader.h"
 #include "nodes/Sprite.h"
-#include "platform/AudioPlayer.h"
+#include "system/AudioPlayer.h"
 
 #include <vector>
 

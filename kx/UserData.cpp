@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "loadxml/Crypto.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <pugixml.hpp>
 

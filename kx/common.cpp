@@ -5,8 +5,8 @@
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "core/Director.h"
-#include "platform/FileUtils.h"
-#include "platform/Random.h"
+#include "system/FileUtils.h"
+#include "system/Random.h"
 
 #include <algorithm>
 #include <charconv>
@@ -105,7 +105,7 @@ namespace {
 // fifteen digits (nearly all that content holds) are read directly: the digits and the power
 // of ten are both exact in a double, so one division rounds exactly as from_chars does.
 bool readWhole(const char* begin, const char* end, double& out) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = begin;
     const bool negative = p != end && *p == '-';

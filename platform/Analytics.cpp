@@ -1,7 +1,7 @@
 #include "Analytics.h"
 
 #include "base/Log.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <cerrno>
 #include <cstdio>

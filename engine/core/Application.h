@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DeviceLanguage.h"
+#include "system/DeviceLanguage.h"
 
 #include <functional>
 #include <string>

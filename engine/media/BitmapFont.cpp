@@ -4,7 +4,7 @@
 #include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "media/Utf8.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "media/BitmapFontCache.h"
 
 #include "media/BitmapFont.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 namespace sw {
 

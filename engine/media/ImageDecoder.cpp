@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "media/Texture.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

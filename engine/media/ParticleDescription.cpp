@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "media/PropertyList.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <cmath>
 #include <variant>

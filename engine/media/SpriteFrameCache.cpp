@@ -5,7 +5,7 @@
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 namespace sw {
 

@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "media/ImageDecoder.h"
 #include "media/Texture.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <algorithm>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "media/LineBreaker.h"
 #include "media/Texture.h"
 #include "media/Utf8.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

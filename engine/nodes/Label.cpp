@@ -8,8 +8,8 @@
 #include "media/Texture.h"
 #include "media/TrueTypeText.h"
 #include "nodes/RefHelpers.h"
-#include "platform/FileUtils.h"
 #include "render/Renderer.h"
+#include "system/FileUtils.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "nodes/ParticleFire.h"
 
 #include "nodes/RefHelpers.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 namespace sw {
 

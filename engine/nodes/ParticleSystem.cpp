@@ -3,8 +3,8 @@
 #include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "nodes/RefHelpers.h"
-#include "platform/Random.h"
 #include "render/Renderer.h"
+#include "system/Random.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "base/Log.h"
 #include "loadxml/AtomicFile.h"
 #include "loadxml/ByteMapping.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <algorithm>
 #include <fstream>

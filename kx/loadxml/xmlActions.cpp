@@ -18,7 +18,7 @@
 #include "loadxml/xmlHooks.h"
 #include "media/Animation.h"
 #include "media/SpriteFrame.h"
-#include "platform/Random.h"
+#include "system/Random.h"
 
 #include <algorithm>
 #include <cmath>

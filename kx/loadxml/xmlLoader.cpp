@@ -247,8 +247,8 @@ struct PreRead {
         if (node) {
             nodeClass = &builtClass;
         } else {
-            log("xmlLoader: type [%s] is not a node type. xml node path: [%s]", std::string(reserved.type).c_str(),
-                element.path('/').c_str());
+            log("xmlLoader: type [%s] is not a node type. xml node path: [%s]",
+                std::string(reserved.type).c_str(), element.path('/').c_str());
         }
         return IntrusivePtr<Node>(node);
     }

@@ -17,7 +17,7 @@
 #include "nodes/ParticleSystem.h"
 #include "nodes/ProgressTimer.h"
 #include "nodes/Sprite.h"
-#include "platform/Random.h"
+#include "system/Random.h"
 
 #include <algorithm>
 #include <cmath>

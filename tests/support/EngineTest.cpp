@@ -4,7 +4,7 @@
 #include "core/EventDispatcher.h"
 #include "media/TextureCache.h"
 #include "nodes/Scene.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include "common.h"
 

@@ -1,11 +1,11 @@
 #include "sw-check/CheckTool.h"
 
 #include "common/CommandLine.h"
-#include "platform/FileUtils.h"
 #include "sw-check/CheckRun.h"
 #include "sw-check/ContentRoot.h"
 #include "sw-check/LanguagePacks.h"
 #include "sw-check/LogTap.h"
+#include "system/FileUtils.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #include "sw-check/ContentRoot.h"
 
 #include "loadxml/Crypto.h"
-#include "platform/FileUtils.h"
 #include "sw-check/LogTap.h"
 #include "sw-check/Text.h"
+#include "system/FileUtils.h"
 
 #include <pugixml.hpp>
 

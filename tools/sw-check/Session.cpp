@@ -11,13 +11,13 @@
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
-#include "platform/DeviceLanguage.h"
-#include "platform/FileUtils.h"
 #include "registration.h"
 #include "sw-check/Inventory.h"
 #include "sw-check/LogTap.h"
 #include "sw-check/Report.h"
 #include "sw-check/Types.h"
+#include "system/DeviceLanguage.h"
+#include "system/FileUtils.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#include "base/AutoreleasePool.h"
 #include "base/Ref.h"
+#include "base/AutoreleasePool.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "media/TextureCache.h"
 #include "nodes/Layer.h"
 #include "nodes/Scene.h"
-#include "platform/DeviceLanguage.h"
 #include "render/NullBackend.h"
 #include "render/Renderer.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
+#include "system/DeviceLanguage.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "media/ImageDecoder.h"
 #include "media/Texture.h"
-#include "platform/FileUtils.h"
 #include "support/LogCapture.h"
+#include "system/FileUtils.h"
 
 namespace sw::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "base/Ref.h"
 #include "media/BitmapFontCache.h"
 #include "media/TextureCache.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

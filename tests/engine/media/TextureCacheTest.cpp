@@ -2,8 +2,8 @@
 
 #include "media/Texture.h"
 #include "media/TextureCache.h"
-#include "platform/FileUtils.h"
 #include "support/LogCapture.h"
+#include "system/FileUtils.h"
 
 #include <chrono>
 #include <thread>

@@ -11,9 +11,9 @@
 #include "UserData.h"
 #include "core/Director.h"
 #include "loadxml/xmlLoader.h"
-#include "platform/AudioPlayer.h"
-#include "platform/FileUtils.h"
-#include "platform/RecordingAudioBackend.h"
+#include "system/AudioPlayer.h"
+#include "system/FileUtils.h"
+#include "system/RecordingAudioBackend.h"
 
 #include <algorithm>
 

@@ -11,9 +11,9 @@
 #include "loadxml/xmlLoader.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
-#include "platform/AudioPlayer.h"
-#include "platform/DeviceLanguage.h"
-#include "platform/FileUtils.h"
+#include "system/AudioPlayer.h"
+#include "system/DeviceLanguage.h"
+#include "system/FileUtils.h"
 
 namespace sw::test {
 

@@ -1,11 +1,11 @@
 #include "AudioEngine.h"
 
 #include "loadxml/xmlLoader.h"
-#include "platform/AudioPlayer.h"
-#include "platform/FileUtils.h"
-#include "platform/RecordingAudioBackend.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
+#include "system/AudioPlayer.h"
+#include "system/FileUtils.h"
+#include "system/RecordingAudioBackend.h"
 
 #include <algorithm>
 

@@ -1,25 +1,25 @@
 #include "common.h"
 
-#include "platform/Random.h"
 #include "support/LogCapture.h"
+#include "system/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <list>
 #include <string>
 #include <vector>
-#include <cstdint>
-#include <cstdlib>
 
 namespace sw {
 namespace {
 
 TEST(Conversions, StrToBoolAcceptsOnlyFourSpellings) {
     const std::pair<const char*, bool> cases[] = {
-        {"yes", true}, {"Yes", true}, {"true", true}, {"True", true},  {"TRUE", false}, {"YES", false},
-        {"1", false},  {"", false},   {"no", false},  {" yes", false}, {"yes ", false}, {"yEs", false},
-        {"tRue", false}, {"yet", false}, {"trues", false},
+        {"yes", true},   {"Yes", true},  {"true", true},  {"True", true}, {"TRUE", false},
+        {"YES", false},  {"1", false},   {"", false},     {"no", false},  {" yes", false},
+        {"yes ", false}, {"yEs", false}, {"tRue", false}, {"yet", false}, {"trues", false},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(strToBool(text), expected) << '"' << text << '"';
@@ -41,9 +41,20 @@ TEST(Conversions, NumbersReadLikeTheCLibrary) {
 // Plain decimals take a shorter path than everything else: they must round exactly as the C
 // library does, to the last bit, at every length that path takes and just past it.
 TEST(Conversions, PlainDecimalsRoundExactlyAsTheCLibrary) {
-    std::vector<std::string> texts = {"0.1",    "0.3",  "-0.7",   "123456789.012345", "1234567890123456",
-                                      "0.000000000000001", "999999999999999", "9999999999999999",
-                                      "5.",     ".5",   "-.25",   "-0",     "00012.50", "3.14159265358979"};
+    std::vector<std::string> texts = {"0.1",
+                                      "0.3",
+                                      "-0.7",
+                                      "123456789.012345",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      "999999999999999",
+                                      "9999999999999999",
+                                      "5.",
+                                      ".5",
+                                      "-.25",
+                                      "-0",
+                                      "00012.50",
+                                      "3.14159265358979"};
     std::uint64_t state = 12345;
     for (int i = 0; i < 2000; ++i) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;

@@ -1,6 +1,6 @@
 #include "common.h"
 
-#include "platform/Random.h"
+#include "system/Random.h"
 
 #include <gtest/gtest.h>
 

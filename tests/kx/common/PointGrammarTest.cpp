@@ -1,8 +1,8 @@
 #include "common.h"
 
 #include "core/Director.h"
-#include "platform/Random.h"
 #include "support/EngineTest.h"
+#include "system/Random.h"
 
 #include <gtest/gtest.h>
 

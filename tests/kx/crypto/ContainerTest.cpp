@@ -1,7 +1,7 @@
 #include "loadxml/Crypto.h"
-#include "platform/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "system/FileUtils.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

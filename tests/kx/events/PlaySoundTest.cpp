@@ -3,9 +3,9 @@
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "kx/events/EventsFixture.h"
-#include "platform/AudioPlayer.h"
-#include "platform/RecordingAudioBackend.h"
 #include "support/LogCapture.h"
+#include "system/AudioPlayer.h"
+#include "system/RecordingAudioBackend.h"
 
 #include <gtest/gtest.h>
 

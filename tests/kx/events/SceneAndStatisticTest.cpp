@@ -5,9 +5,9 @@
 #include "core/Director.h"
 #include "kx/events/EventsFixture.h"
 #include "nodes/Scene.h"
-#include "platform/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "system/FileUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "nodes/Sprite.h"
-#include "platform/FileUtils.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "system/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -3,9 +3,9 @@
 #include "Language.h"
 #include "UserData.h"
 #include "loadxml/xmlLoader.h"
-#include "platform/DeviceLanguage.h"
-#include "platform/FileUtils.h"
 #include "support/TempDir.h"
+#include "system/DeviceLanguage.h"
+#include "system/FileUtils.h"
 
 #include <memory>
 #include <string>

@@ -8,8 +8,8 @@
 #include "media/Animation.h"
 #include "media/SpriteFrame.h"
 #include "nodes/Sprite.h"
-#include "platform/Random.h"
 #include "support/LogCapture.h"
+#include "system/Random.h"
 
 #include <gtest/gtest.h>
 

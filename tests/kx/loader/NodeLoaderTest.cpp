@@ -422,8 +422,9 @@ TEST_F(NodeLoader, RepeatBuildsReadRangesScreenPlacesAndMacrosAgain) {
     load(second, path);
     EXPECT_EQ(second->getLocalZOrder(), 1) << "the hook took it";
     EXPECT_EQ(second->getTag(), 4);
-    EXPECT_EQ(second->calls, (std::vector<std::string>{"id25:fake_nodeext", "id" + std::to_string(kZOrder) + ":9",
-                                                       "id" + std::to_string(kTag) + ":4", "entity:children"}));
+    EXPECT_EQ(second->calls,
+              (std::vector<std::string>{"id25:fake_nodeext", "id" + std::to_string(kZOrder) + ":9",
+                                        "id" + std::to_string(kTag) + ":4", "entity:children"}));
 }
 
 TEST_F(NodeLoader, ANameBookedAfterAFirstBuildIsAPropertyOnLaterBuilds) {

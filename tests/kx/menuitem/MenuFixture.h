@@ -10,9 +10,9 @@
 #include "media/BitmapFontCache.h"
 #include "media/TextureCache.h"
 #include "nodes/Scene.h"
-#include "platform/AudioPlayer.h"
-#include "platform/RecordingAudioBackend.h"
 #include "support/EngineTest.h"
+#include "system/AudioPlayer.h"
+#include "system/RecordingAudioBackend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -29,7 +29,7 @@ namespace sw::test {
 class MenuTest : public EngineTest {
 protected:
     void SetUp() override {
-        Factory::shared(); // its type table lives for the process
+        Factory::shared();     // its type table lives for the process
         AudioEngine::shared(); // so does the sound service and its ticker
         _liveAtStart = liveRefCount();
         EngineTest::SetUp();

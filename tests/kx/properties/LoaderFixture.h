@@ -3,7 +3,7 @@
 // Header-only: the loader suite shares it.
 
 #include "ObjectFactory.h"
-#include "engine/drawnodes/DrawFixture.h"
+#include "engine/nodes/DrawFixture.h"
 #include "kx/properties/FakeNodes.h"
 #include "loadxml/xmlHooks.h"
 #include "loadxml/xmlLoader.h"

@@ -9,9 +9,9 @@
 #include "nodes/ParticleSystem.h"
 #include "nodes/ProgressTimer.h"
 #include "nodes/Sprite.h"
-#include "platform/FileUtils.h"
-#include "platform/Random.h"
 #include "support/LogCapture.h"
+#include "system/FileUtils.h"
+#include "system/Random.h"
 
 #include <gtest/gtest.h>
 

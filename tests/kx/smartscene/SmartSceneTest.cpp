@@ -3,9 +3,9 @@
 #include "core/Director.h"
 #include "nodes/Layer.h"
 #include "nodes/Sprite.h"
-#include "platform/FileUtils.h"
 #include "support/EngineTest.h"
 #include "support/TempDir.h"
+#include "system/FileUtils.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "UserData.h"
-#include "platform/FileUtils.h"
 #include "support/TempDir.h"
+#include "system/FileUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "media/SpriteFrame.h"
 #include "media/SpriteFrameCache.h"
 #include "media/TextureCache.h"
-#include "platform/FileUtils.h"
+#include "system/FileUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "media/BitmapFontCache.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
-#include "platform/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "system/FileUtils.h"
 
 #include <gtest/gtest.h>
 

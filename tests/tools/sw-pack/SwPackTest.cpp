@@ -1,6 +1,6 @@
 #include "loadxml/Crypto.h"
-#include "platform/FileUtils.h"
 #include "support/TempDir.h"
+#include "system/FileUtils.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,0 +1,51 @@
+#include "system/Random.h"
+
+#include <cstdint>
+
+namespace sw {
+
+namespace {
+
+// PCG32 (XSH-RR): small state, good statistics, identical output on every platform.
+struct Pcg32 {
+    uint64_t state = 0;
+    uint64_t increment = 1442695040888963407ull;
+
+    void seed(uint64_t value) {
+        state = 0;
+        next();
+        state += value;
+        next();
+    }
+
+    uint32_t next() {
+        uint64_t old = state;
+        state = old * 6364136223846793005ull + increment;
+        auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+        auto rot = static_cast<uint32_t>(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
+    }
+};
+
+Pcg32& generator() {
+    static Pcg32 pcg = [] {
+        Pcg32 g;
+        g.seed(0);
+        return g;
+    }();
+    return pcg;
+}
+
+} // namespace
+
+float random01() {
+    // 24 bits fill a float's mantissa exactly, so every value is representable and 1 is reached.
+    constexpr float scale = 1.0f / float((1u << 24) - 1);
+    return float(generator().next() >> 8) * scale;
+}
+
+void setRandomSeed(unsigned seed) {
+    generator().seed(seed);
+}
+
+} // namespace sw
