@@ -56,7 +56,7 @@ GameApp::GameApp() {
 GameApp::~GameApp() = default;
 
 bool GameApp::applicationDidFinishLaunching() {
-    // The score counter's UserData specialisation takes this place with its issue.
+    // The framework's store serves as the game's user data.
     _userData = std::make_unique<kxUserData>();
     configurePath();
     Language::shared().observer.add(kLanguageObserverId, &GameApp::configurePath);
@@ -120,11 +120,10 @@ void GameApp::loadXmlValues() {
 }
 
 void GameApp::prepare() {
-    // The process-wide services, in this order; each later one joins with its issue:
-    // score counter (ScoreCounter), level parameters (LevelParams),
+    // The process-wide services are created in this order: score counter, level parameters,
+    // language, tower catalogue, equipment inventory, tower equipment and gear catalogue,
+    // database, quest manager. Of these the game has only the language service.
     Language::shared();
-    // tower catalogue, equipment inventory, tower equipment and gear catalogue, database,
-    // quest manager.
 
     EventScene::GetScene = buildScene;
     LayerExt::setPushLayer([](Layer* layer) {

@@ -192,7 +192,8 @@ void LevelLoadingScene::update(float dt) {
 void LevelLoadingScene::startBattle() {
     _handedOver = true;
     unscheduleUpdate();
-    // The battle scene is built here once it exists; it takes getCountUnitsOnLevel().
+    // No battle scene is registered (it would take getCountUnitsOnLevel()): the loading
+    // screen logs and stays.
     log("LevelLoadingScene: the battle scene of level %d cannot be built yet; the loading screen stays",
         _levelIndex);
 }

@@ -9,7 +9,8 @@ IntrusivePtr<Scene> buildScene(const std::string& name) {
     if (name == "game0") {
         return IntrusivePtr<Scene>(LevelLoadingScene::create(0, 0));
     }
-    // The inventory (its shadow made invisible) and the level map join here with their screens.
+    // The inventory and the level map are not registered: building them logs, and the
+    // caller keeps the current scene.
     if (name == "inventory" || name == "map") {
         log("buildScene: the scene [%s] cannot be built yet", name.c_str());
         return nullptr;

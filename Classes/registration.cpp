@@ -14,8 +14,8 @@ void registration() {
     }
     booked = true;
     Factory& factory = Singlton<Factory>::shared();
-    // The game's types, in a fixed order. A row stays a comment until its class exists; book
-    // it in place when it lands.
+    // The game's types, booked in this fixed order. The commented rows keep the places of
+    // types the game does not define; content naming them builds nothing.
     // factory.book<EventCreateUnit>("createunit");
     // factory.book<EventWildFire>("createwildfire");
     // factory.book<EventAreaDamage>("areadamage");

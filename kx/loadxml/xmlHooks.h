@@ -8,7 +8,7 @@ namespace sw {
 class SpriteFrame;
 
 // Services of other framework modules that the loader and the property table call through
-// replaceable functions, so they work before those modules exist and tests can stand in for
+// replaceable functions, so they work without those modules and tests can stand in for
 // them. Installing an empty function restores the default.
 namespace xmlLoader {
 

@@ -137,8 +137,8 @@ std::vector<DocumentRole> makeRoles() {
     mapPath.usage = "the level map's path animation";
     roles.push_back(mapPath);
 
-    // Read by the battle's and the meta-game's code in formats of their own; NamePass is
-    // where their names are checked. Screens of those parts add their roles above this.
+    // Read by the battle's and the meta-game's code in formats of their own, not as
+    // descriptions; NamePass is where their names are checked.
     for (const char* pattern :
          {"ini/my_mytowers.xml", "ini/my_mylevels.xml", "ini/my_myrealgold.xml", "ini/my_mydatabase.xml",
           "ini/my_mygameparams.xml", "ini/my_mygearparams.xml", "ini/my_myachievements.xml",
@@ -231,8 +231,7 @@ const std::vector<std::pair<std::string, std::string>>& codeAtlases() {
 }
 
 const std::vector<std::pair<std::string, std::string>>& requiredFrames() {
-    // The battle's code names frames of "images", "splash", "tesla_lighting" and "gameother";
-    // they join this list with the battle's screens.
+    // Frames the code names itself; the game's screens take all theirs from descriptions.
     static const std::vector<std::pair<std::string, std::string>> frames;
     return frames;
 }
@@ -298,8 +297,7 @@ bool isCodeMacro(const std::string& name) {
 }
 
 const std::vector<std::string>& requiredTextKeys() {
-    // The window title. The battle adds "gamemode_normal", "gamemode_hard", "<tower>_name"
-    // and "gear<kind>_caption".
+    // The window title; the game's code names no other key.
     static const std::vector<std::string> keys = {"Stonewatch"};
     return keys;
 }
@@ -327,8 +325,8 @@ const std::vector<std::string>& namedAttributes() {
 }
 
 const std::vector<GameType>& gameTypes() {
-    // Until the game's registration books a class of its own, these stand in for it: nodes
-    // load like their framework base, events take any parameter.
+    // Game types content may name. Those the game's registration does not book get a
+    // stand-in: nodes load like their framework base, events take any parameter.
     static const std::vector<GameType> types = {
         {"inventorylayer", "layerext"},
         {"gearlist", "nodeext"},

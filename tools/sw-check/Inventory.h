@@ -15,7 +15,7 @@ namespace sw::check {
 
 // What the game's code reads, as far as the checker needs to know it: which documents are
 // node descriptions and which class loads them, the files, macros, texts and frames the
-// code names itself. Each later part of the game adds its rows here.
+// code names itself. Code that reads a document or names a file has its row here.
 
 enum class DocumentKind {
     Description, // built by the node loader

@@ -18,8 +18,7 @@ struct NameUse {
 // Names that resolve against the battle's catalogues rather than against files. The
 // passes note what they meet; checkNames resolves the notes once every document is read.
 struct NameUses {
-    // Unit names: the loading screen's optional bundles (and, with the battle, waves,
-    // placed units and spawners).
+    // Unit names: the loading screen's optional bundles.
     std::vector<NameUse> units;
 };
 
