@@ -2,11 +2,11 @@
 
 #include "AppActivity.h"
 #include "AppWindow.h"
-#include "InputScript.h"
 #include "base/AutoreleasePool.h"
 #include "base/Log.h"
 #include "core/Application.h"
 #include "core/Director.h"
+#include "core/InputScript.h"
 #include "media/TextureCache.h"
 #include "render/sdl/SdlBackend.h"
 #include "system/AudioPlayer.h"

@@ -1,4 +1,4 @@
-#include "InputScript.h"
+#include "core/InputScript.h"
 
 #include <algorithm>
 #include <fstream>
