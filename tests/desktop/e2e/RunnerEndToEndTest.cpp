@@ -157,28 +157,32 @@ TEST(RunnerEndToEnd, WhatCannotWorkIsRefusedWithAMessageAndExitCode) {
     }
 }
 
-// Without a display the run picks its own screenshots; it fails only when none was written.
+// Without a display the run picks its own screenshots (at 1, 4 and 8 s); it fails only when
+// none was written. --seconds keeps the runs short: a shot whose time is not reached is not
+// written either.
 TEST(RunnerEndToEnd, WithoutDisplayTheExitCodeSaysWhetherAnyScreenshotWasWritten) {
     const struct {
-        std::vector<const char*> blocked;
+        const char* seconds;
         int exitCode;
     } cases[] = {
-        {{"screenshot-1s.png", "screenshot-4s.png", "screenshot-8s.png"}, 1},
-        {{"screenshot-1s.png", "screenshot-8s.png"}, 0},
+        {"1.5", 1},
+        {"4.5", 0},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
         // A directory where the picture should go cannot be written over, even by root.
-        for (const char* name : c.blocked) {
-            std::filesystem::create_directories(dir.path() + name);
-        }
-        RunResult r =
-            run("env -u DISPLAY -u WAYLAND_DISPLAY " + kProgram + " --showcase --writable " + dir.path());
-        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        std::filesystem::create_directories(dir.path() + "screenshot-1s.png");
+        RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY " + kProgram + " --showcase --writable " +
+                          dir.path() + " --seconds " + c.seconds);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.seconds << "\n" << r.output;
+        EXPECT_NE(r.output.find("could not write screenshot " + dir.path() + "screenshot-1s.png"),
+                  std::string::npos)
+            << r.output;
         EXPECT_EQ(r.output.find("none of the screenshots could be written into " + dir.path()) !=
                       std::string::npos,
                   c.exitCode == 1)
             << r.output;
+        EXPECT_EQ(std::filesystem::exists(dir.path() + "screenshot-4s.png"), c.exitCode == 0);
     }
 }
 
