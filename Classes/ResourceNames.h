@@ -18,6 +18,11 @@ inline const std::string kDirectoryToMaps = "ini/maps/my_mymap";
 inline const std::string kDirectoryToMapsImages = "images/maps/my_mymap";
 inline const std::string kPathSpriteSquare = "images/my_mysquare.png";
 
+// The title screen's description; a translated one may sit in a language directory below
+// kTitleDirectory. The program does not start without the untranslated one.
+inline const std::string kTitleDirectory = "ini/titlescene/";
+inline const std::string kTitleFile = "my_mylayer_short.xml";
+
 // (plist, atlas name).
 inline const std::pair<std::string, std::string> kAtlasTitleScene{"images/title.plist", "title"};
 inline const std::string kAtlasGameScene = "images::gamescene/";

@@ -19,4 +19,8 @@ IntrusivePtr<Scene> buildScene(const std::string& name) {
     return nullptr;
 }
 
+std::vector<std::string> sceneNames() {
+    return {"game0", "inventory", "map"};
+}
+
 } // namespace sw

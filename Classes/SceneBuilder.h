@@ -4,6 +4,7 @@
 #include "nodes/Scene.h"
 
 #include <string>
+#include <vector>
 
 namespace sw {
 
@@ -13,5 +14,8 @@ class Scene;
 // first level, normal mode) and "map". Null, with a log line, for any other name and for
 // "inventory" and "map", which are not registered.
 IntrusivePtr<Scene> buildScene(const std::string& name);
+
+// Every name buildScene knows, those whose screens cannot be built yet included.
+std::vector<std::string> sceneNames();
 
 } // namespace sw

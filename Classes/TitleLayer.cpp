@@ -17,8 +17,6 @@ namespace sw {
 
 namespace {
 
-constexpr char kTitleDirectory[] = "ini/titlescene/";
-constexpr char kTitleFile[] = "my_mylayer_short.xml";
 constexpr char kProfileCallback[] = "userprofile:";
 // What a screen waits for when its description names no such action.
 constexpr float kDefaultPhase = 1.0f;
@@ -38,8 +36,8 @@ bool TitleLayer::init() {
     ImageManager::shared().load_plist(kAtlasTitleScene.first, kAtlasTitleScene.second);
 
     const std::string localized =
-        std::string(kTitleDirectory) + Language::shared().getCurrentLanguage() + "/" + kTitleFile;
-    load(isFileExist(localized) ? localized : std::string(kTitleDirectory) + kTitleFile);
+        kTitleDirectory + Language::shared().getCurrentLanguage() + "/" + kTitleFile;
+    load(isFileExist(localized) ? localized : kTitleDirectory + kTitleFile);
     return true;
 }
 

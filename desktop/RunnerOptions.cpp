@@ -1,15 +1,18 @@
 #include "RunnerOptions.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace sw {
 
 namespace {
 
+// strtod also reads "inf" and "nan"; no run lasts that long or reaches that time.
 bool parseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -41,7 +44,7 @@ std::string runnerUsage() {
            "  --fullscreen           full-screen window\n"
            "  --headless             no window: off-screen rendering, fixed 1/60 s frames\n"
            "  --seconds N            stop after N seconds of game time\n"
-           "  --seed N               seed every random source\n"
+           "  --seed N               seed every random source (0 to 2^64 - 1)\n"
            "  --screenshot FILE@T    write a PNG of the frame at game time T (repeatable)\n"
            "  --script FILE          timed input, one event a line:\n"
            "                           2.5 tap 683 384\n"
@@ -49,6 +52,7 @@ std::string runnerUsage() {
            "                           4 key back\n"
            "                           5 wheel 683 384 -1\n"
            "                           6 background   (and: 8 foreground)\n"
+           "                         a '#' starts a comment anywhere on a line\n"
            "  --scene NAME           start on the scene of that name (\"game0\": the loading screen)\n"
            "  --showcase             show the engine showcase instead of the game\n"
            "  --help                 this text\n";
@@ -98,15 +102,18 @@ bool parseRunnerOptions(const std::vector<std::string>& args, RunnerOptions& out
             }
             out.seconds = s;
         } else if (a == "--seed") {
-            char* end = nullptr;
-            if (!value(v) || v.empty() || v[0] == '-') {
-                return fail("--seed needs a whole number");
+            // from_chars takes digits only: no sign, no spaces, and a value out of range is an
+            // error rather than a wrapped or clamped seed.
+            uint64_t seed = 0;
+            const char* usage = "--seed needs a whole number from 0 to 18446744073709551615";
+            if (!value(v)) {
+                return fail(usage);
             }
-            unsigned long seed = std::strtoul(v.c_str(), &end, 10);
-            if (*end != '\0') {
-                return fail("--seed needs a whole number");
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (v.empty() || ec != std::errc() || end != v.data() + v.size()) {
+                return fail(usage + std::string(", not \"") + v + "\"");
             }
-            out.seed = unsigned(seed);
+            out.seed = seed;
         } else if (a == "--screenshot") {
             const char* usage = "--screenshot needs FILE@SECONDS, e.g. title.png@2.5";
             if (!value(v)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct RunnerOptions {
     bool fullscreen = false;
     bool headless = false;
     std::optional<double> seconds;
-    std::optional<unsigned> seed;
+    std::optional<uint64_t> seed;
     std::vector<ScreenshotRequest> screenshots;
     std::string script;
     // A scene the game builds by name, shown instead of the first one.

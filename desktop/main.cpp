@@ -1,4 +1,5 @@
 #include "GameApp.h"
+#include "ResourceNames.h"
 #include "Runner.h"
 #include "RunnerOptions.h"
 #include "SceneBuilder.h"
@@ -7,6 +8,7 @@
 #include "base/Log.h"
 #include "core/Director.h"
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -21,14 +23,27 @@ int main(int argc, char** argv) {
         std::printf("%s", sw::runnerUsage().c_str());
         return 0;
     }
+    if (!options.scene.empty()) {
+        const std::vector<std::string> names = sw::sceneNames();
+        if (std::find(names.begin(), names.end(), options.scene) == names.end()) {
+            std::string list;
+            for (const std::string& name : names) {
+                list += (list.empty() ? "" : ", ") + name;
+            }
+            std::fprintf(stderr, "stonewatch: no scene is named \"%s\"; the scenes are %s\n",
+                         options.scene.c_str(), list.c_str());
+            return 2;
+        }
+    }
     if (options.resources.empty()) {
-        options.resources = sw::Runner::defaultResourceRoot(argv[0]);
+        options.resources = sw::Runner::defaultResourceRoot();
     }
     sw::logTagged(sw::LogLevel::Debug, "main", "Stonewatch starting");
-    sw::Runner runner(options);
     if (options.showcase) {
-        return runner.run([] { return sw::runShowcase(); });
+        // The showcase draws its own pictures: any existing resource root will do.
+        return sw::Runner(options).run([] { return sw::runShowcase(); });
     }
+    sw::Runner runner(options, {{sw::kTitleDirectory + sw::kTitleFile, "title description"}});
     // Created before the runner seeds the random sources, so a fixed --seed wins over the
     // game's own seeding by the clock.
     sw::GameApp app;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sw {
 namespace {
@@ -107,6 +108,116 @@ TEST(RunnerEndToEnd, BadScriptLineStopsWithItsLineNumber) {
     RunResult r = run(kProgram + " --headless --showcase --writable " + dir.path() + " --script " + script);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+}
+
+// Each refusal: one line naming what is wrong, and the exit code; nothing of the run happens
+// (no screenshot) when the program refuses before it starts.
+TEST(RunnerEndToEnd, WhatCannotWorkIsRefusedWithAMessageAndExitCode) {
+    test::TempDir dir;
+    dir.write("empty/readme.txt", "no content here\n");
+    dir.write("scripts/a.txt", "1 tap 1 1\n");
+    const std::string content = std::string(SW_BINARY_DIR) + "/content";
+    const std::string shot = " --screenshot " + dir.path() + "shot.png@0.1";
+    const struct {
+        std::string flags;
+        int exitCode;
+        std::string message;
+        bool shotWritten;
+    } cases[] = {
+        {"--resources " + dir.path() + "nowhere", 1, "resource root " + dir.path() + "nowhere does not exist",
+         false},
+        {"--resources " + dir.path() + "empty/readme.txt", 1,
+         "resource root " + dir.path() + "empty/readme.txt is not a directory", false},
+        {"--resources " + dir.path() + "empty", 1,
+         "resource root " + dir.path() +
+             "empty has no title description (ini/titlescene/my_mylayer_short.xml)",
+         false},
+        {"--seed 18446744073709551616", 2, "--seed needs a whole number from 0 to 18446744073709551615",
+         false},
+        {"--seed 12x", 2, "--seed needs a whole number from 0 to 18446744073709551615, not \"12x\"", false},
+        {"--seed -1", 2, "--seed needs a whole number from 0 to 18446744073709551615, not \"-1\"", false},
+        {"--scene nowhere", 2, "no scene is named \"nowhere\"; the scenes are game0, inventory, map", false},
+        {"--script " + dir.path() + "scripts", 2, "script " + dir.path() + "scripts: is a directory", false},
+        {"--script " + dir.path() + "scripts/a.txt --seconds 0.2 --screenshot " + dir.path() +
+             "missing/x.png@0.02",
+         1, "1 requested screenshot was not written: " + dir.path() + "missing/x.png", true},
+        {"--seconds 0.05", 1,
+         "screenshot " + dir.path() + "shot.png at 0.10 s was not taken: the run ended at", false},
+        // The largest seed is a seed, not a refusal.
+        {"--seed 18446744073709551615 --seconds 0.2", 0, "screenshot " + dir.path() + "shot.png at 0.1",
+         true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(dir.path() + "shot.png");
+        RunResult r = run(kProgram + " --headless --writable " + dir.path() + "saves " + c.flags + shot);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.flags << "\n" << r.output;
+        EXPECT_NE(r.output.find("stonewatch: " + c.message), std::string::npos) << c.flags << "\n"
+                                                                                << r.output;
+        EXPECT_EQ(std::filesystem::exists(dir.path() + "shot.png"), c.shotWritten) << c.flags;
+    }
+}
+
+// Without a display the run picks its own screenshots (at 1, 4 and 8 s); it fails only when
+// none was written. --seconds keeps the runs short: a shot whose time is not reached is not
+// written either.
+TEST(RunnerEndToEnd, WithoutDisplayTheExitCodeSaysWhetherAnyScreenshotWasWritten) {
+    const struct {
+        const char* seconds;
+        int exitCode;
+    } cases[] = {
+        {"1.5", 1},
+        {"4.5", 0},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        // A directory where the picture should go cannot be written over, even by root.
+        std::filesystem::create_directories(dir.path() + "screenshot-1s.png");
+        RunResult r = run("env -u DISPLAY -u WAYLAND_DISPLAY " + kProgram + " --showcase --writable " +
+                          dir.path() + " --seconds " + c.seconds);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.seconds << "\n" << r.output;
+        EXPECT_NE(r.output.find("could not write screenshot " + dir.path() + "screenshot-1s.png"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("none of the screenshots could be written into " + dir.path()) !=
+                      std::string::npos,
+                  c.exitCode == 1)
+            << r.output;
+        EXPECT_EQ(std::filesystem::exists(dir.path() + "screenshot-4s.png"), c.exitCode == 0);
+    }
+}
+
+// A launcher starts the program by name through PATH from anywhere, maybe through a link;
+// the content is found from where the program really is.
+TEST(RunnerEndToEnd, ContentIsFoundFromTheProgramNotFromHowItWasStarted) {
+    test::TempDir dir;
+    namespace fs = std::filesystem;
+    // A link to the build's program finds the build's content.
+    fs::create_directories(dir.path() + "links");
+    fs::create_symlink(kProgram, dir.path() + "links/stonewatch");
+    // A copy in an installed layout finds the content installed beside it.
+    fs::create_directories(dir.path() + "prefix/bin");
+    fs::create_directories(dir.path() + "prefix/share");
+    fs::copy_file(kProgram, dir.path() + "prefix/bin/stonewatch");
+    fs::create_directory_symlink(std::string(SW_BINARY_DIR) + "/content",
+                                 dir.path() + "prefix/share/stonewatch");
+    fs::create_directories(dir.path() + "elsewhere");
+    for (const char* bin : {"links", "prefix/bin"}) {
+        RunResult r = run("cd " + dir.path() + "elsewhere && env PATH=" + dir.path() + bin +
+                          ":/usr/bin:/bin stonewatch --headless --writable " + dir.path() +
+                          "saves --screenshot " + dir.path() + "title.png@2.4");
+        ASSERT_EQ(r.exitCode, 0) << bin << "\n" << r.output;
+        EXPECT_EQ(r.output.find("not found"), std::string::npos) << bin << "\n" << r.output;
+        Shot title(dir.path() + "title.png");
+        ASSERT_TRUE(title.ok()) << bin;
+        // The title's loading bar is orange; a black screen has none.
+        int orange = 0;
+        for (int x = 0; x < title.width(); ++x) {
+            const Shot::Pixel c = title.at(x, title.height() - 96);
+            orange += c.r > 200 && c.g > 90 && c.g < 200 && c.b < 90;
+        }
+        EXPECT_GT(orange, 100) << bin;
+        fs::remove(dir.path() + "title.png");
+    }
 }
 
 TEST(RunnerEndToEnd, HelpListsEveryFlag) {

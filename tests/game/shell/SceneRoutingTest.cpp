@@ -32,6 +32,13 @@ TEST_F(SceneRoutingTest, ScenesAreBuiltByName) {
     }
     EXPECT_EQ(buildScene("nowhere"), nullptr);
     EXPECT_TRUE(log.contains("no scene is named [nowhere]"));
+
+    // The names the program offers for --scene are the ones the builder knows.
+    log.clear();
+    for (const std::string& name : sceneNames()) {
+        buildScene(name);
+    }
+    EXPECT_FALSE(log.contains("no scene is named")) << log.lines().back();
 }
 
 class ScreenModeTest : public ShellTest {

@@ -1,6 +1,8 @@
-#include "InputScript.h"
+#include "core/InputScript.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +15,8 @@ namespace {
 constexpr double kTapHold = 0.05;
 // Drags report a move at this interval.
 constexpr double kDragStep = 1.0 / 60.0;
+// A drag of an absurd duration still makes a bounded number of moves (an hour's worth).
+constexpr double kMaxDragMoves = 60.0 * 60.0 * 60.0;
 
 bool keyFromName(const std::string& name, KeyCode& key) {
     static const std::pair<const char*, KeyCode> names[] = {
@@ -54,20 +58,21 @@ bool InputScript::parse(const std::string& text, std::string* error) {
     };
     while (std::getline(lines, line)) {
         ++number;
-        std::istringstream in(line);
+        std::istringstream in(line.substr(0, line.find('#')));
         std::string first;
-        if (!(in >> first) || first[0] == '#') {
+        if (!(in >> first)) {
             continue;
         }
         double t = 0;
         try {
             std::size_t used = 0;
             t = std::stod(first, &used);
-            if (used != first.size() || t < 0) {
-                return fail("bad time");
+            // stod also reads "inf" and "nan", which no frame ever reaches.
+            if (used != first.size() || !std::isfinite(t) || t < 0) {
+                return fail("bad time (a finite number of seconds, not negative)");
             }
         } catch (...) {
-            return fail("bad time");
+            return fail("bad time (a finite number of seconds, not negative)");
         }
         std::string verb;
         in >> verb;
@@ -85,7 +90,7 @@ bool InputScript::parse(const std::string& text, std::string* error) {
                 return fail("expected: TIME drag X0 Y0 X1 Y1 DURATION (> 0)");
             }
             _events.push_back({t, touch(InputEvent::Type::TouchBegan, x0, y0)});
-            int steps = std::max(1, int(d / kDragStep));
+            const int steps = int(std::clamp(double(d) / kDragStep, 1.0, kMaxDragMoves));
             for (int i = 1; i <= steps; ++i) {
                 float f = float(i) / float(steps);
                 _events.push_back(
@@ -130,18 +135,31 @@ bool InputScript::parse(const std::string& text, std::string* error) {
 }
 
 bool InputScript::loadFile(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) {
+            *error = "script " + path + ": " + why;
+        }
+        _events.clear();
+        _next = 0;
+        return false;
+    };
+    // A directory opens as a stream on Linux and reads as empty: an empty script, silently.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        return fail("is a directory, not a file");
+    }
     std::ifstream in(path);
     if (!in) {
-        if (error) {
-            *error = "cannot open script " + path;
-        }
-        return false;
+        return fail("cannot be opened");
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        return fail("cannot be read");
+    }
     if (!parse(text.str(), error)) {
         if (error) {
-            *error = path + ": " + *error;
+            *error = "script " + path + ": " + *error;
         }
         return false;
     }
