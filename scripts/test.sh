@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the default preset and runs every test suite, then builds
-# the libFuzzer targets with clang (which also keeps the code clang-clean) and runs each one
-# briefly with a fixed seed. Extra arguments go to ctest (e.g. -L unit, -R Scheduler).
+# Installs what is needed, checks the formatting, builds the default preset and runs every
+# test suite, then builds the libFuzzer targets with clang (which also keeps the code
+# clang-clean) and runs each one briefly with a fixed seed. Extra arguments go to ctest (e.g. -L unit, -R Scheduler).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# The tracked C++ files keep the project's .clang-format; any drift fails here.
+git ls-files -z '*.h' '*.hpp' '*.cpp' '*.cc' | xargs -0 clang-format --dry-run --Werror
 cmake --preset default
 cmake --build --preset default
 ctest --preset default "$@"
