@@ -26,7 +26,10 @@ inline const std::string& scratchDirectory() {
     return dir;
 }
 
+// A fresh file each time: ext4 flushes a truncated file's old blocks to disk on close, which
+// would make each iteration wait for the disk.
 inline void writeFile(const std::string& path, const uint8_t* data, size_t size) {
+    std::remove(path.c_str());
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         std::abort();

@@ -36,6 +36,11 @@ public:
         }
     }
 
+    // Whether a callback is registered under `id` once the delivery under way, if any, ends.
+    bool contains(int id) const {
+        return (_functions.count(id) != 0 || _pendingAdd.count(id) != 0) && _pendingRemove.count(id) == 0;
+    }
+
     template <class... Args> void pushevent(Args&&... args) {
         deliver([&](const Callback& function) { function(args...); });
     }

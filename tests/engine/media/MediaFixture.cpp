@@ -4,6 +4,7 @@
 #include "base/Ref.h"
 #include "media/BitmapFontCache.h"
 #include "media/TextureCache.h"
+#include "support/FixtureFiles.h"
 #include "system/FileUtils.h"
 
 #include <SDL.h>
@@ -40,12 +41,7 @@ void MediaTest::TearDown() {
 }
 
 std::string MediaTest::writePng(const std::string& relative, int w, int h, Color4B fill) const {
-    std::filesystem::path full = std::filesystem::path(_dir.path()) / relative;
-    std::filesystem::create_directories(full.parent_path());
-    SDL_Surface* surface = solidSurface(w, h, fill);
-    EXPECT_EQ(IMG_SavePNG(surface, full.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(surface);
-    return relative;
+    return test::writePng(_dir.path(), relative, w, h, fill);
 }
 
 std::string MediaTest::writeJpeg(const std::string& relative, int w, int h) const {

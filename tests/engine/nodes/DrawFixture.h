@@ -12,13 +12,10 @@
 #include "render/NullBackend.h"
 #include "render/Renderer.h"
 #include "support/EngineTest.h"
+#include "support/FixtureFiles.h"
 #include "support/TempDir.h"
 #include "system/FileUtils.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <filesystem>
 #include <string>
 
 namespace sw::test {
@@ -43,16 +40,9 @@ protected:
         EXPECT_EQ(liveRefCount(), _liveAtStart) << "objects leaked";
     }
 
-    // A solid PNG under the resource root; returns `relative`.
     std::string writePng(const std::string& relative, int w, int h,
                          Color4B fill = {255, 255, 255, 255}) const {
-        std::filesystem::path full = std::filesystem::path(_dir.path()) / relative;
-        std::filesystem::create_directories(full.parent_path());
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, fill.r, fill.g, fill.b, fill.a));
-        EXPECT_EQ(IMG_SavePNG(surface, full.c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(surface);
-        return relative;
+        return test::writePng(_dir.path(), relative, w, h, fill);
     }
 
     std::string write(const std::string& relative, const std::string& contents) const {
@@ -60,21 +50,8 @@ protected:
         return relative;
     }
 
-    // A bitmap font whose glyphs "A" and "B" are solid 8 × 10 blocks advancing 10 and hanging
-    // 2 below the line top; the space advances 5. Its page is written beside it.
     void writeBlockFont(const std::string& fnt, int lineHeight) const {
-        const std::string page = std::filesystem::path(fnt).replace_filename("blocks.png").string();
-        writePng(page, 32, 16);
-        write(fnt,
-              "info face=\"Blocks\" size=10\n"
-              "common lineHeight=" +
-                  std::to_string(lineHeight) +
-                  " base=10 scaleW=32 scaleH=16 pages=1\n"
-                  "page id=0 file=\"blocks.png\"\n"
-                  "chars count=3\n"
-                  "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\n"
-                  "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n"
-                  "char id=66 x=10 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n");
+        test::writeBlockFont(_dir.path(), fnt, lineHeight);
     }
 
     // Autoreleased, like a node: it lives until the pool drains unless something retains it.

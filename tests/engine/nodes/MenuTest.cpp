@@ -8,7 +8,9 @@
 #include "nodes/Scene.h"
 #include "nodes/Sprite.h"
 
+#include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace sw::test {
@@ -87,64 +89,83 @@ struct TouchCase {
     const char* journal;
 };
 
-TEST_F(MenuTest, TouchLogic) {
-    const TouchCase cases[] = {
-        {"tap activates once after unselecting", nullptr, [](MenuTest& t) { t.tap(t.at(-40, 0)); },
-         "+a -a !a "},
-        {"topmost of overlapping items wins", nullptr, [](MenuTest& t) { t.tap(t.at(25, 0)); }, "+b -b !b "},
-        {"higher local z is topmost", [](MenuTest& t) { t._a->setLocalZOrder(1); },
-         [](MenuTest& t) { t.tap(t.at(25, 0)); }, "+a -a !a "},
-        {"disabled item is passed over", [](MenuTest& t) { t._b->setEnabled(false); },
-         [](MenuTest& t) { t.tap(t.at(25, 0)); }, "+a -a !a "},
-        {"invisible item is passed over", [](MenuTest& t) { t._b->setVisible(false); },
-         [](MenuTest& t) { t.tap(t.at(25, 0)); }, "+a -a !a "},
-        {"disabled menu claims nothing", [](MenuTest& t) { t._menu->setEnabled(false); },
-         [](MenuTest& t) { t.tap(t.at(-40, 0)); }, ""},
-        {"invisible ancestor claims nothing", [](MenuTest& t) { t._holder->setVisible(false); },
-         [](MenuTest& t) { t.tap(t.at(-40, 0)); }, ""},
-        {"touch beside every item claims nothing", nullptr,
-         [](MenuTest& t) {
-             t.touchDown(t.at(300, 0));
-             t.touchMove(t.at(-40, 0));
-             t.touchUp(t.at(-40, 0));
-         },
-         ""},
-        {"moving switches the selection", nullptr,
-         [](MenuTest& t) {
-             t.touchDown(t.at(-40, 0));
-             t.touchMove(t.at(-30, 0));
-             t.touchMove(t.at(80, 0));
-             t.touchUp(t.at(80, 0));
-         },
-         "+a -a +b -b !b "},
-        {"moving off every item activates nothing", nullptr,
-         [](MenuTest& t) {
-             t.touchDown(t.at(-40, 0));
-             t.touchMove(t.at(-40, 200));
-             t.touchUp(t.at(-40, 200));
-         },
-         "+a -a "},
-        {"cancel unselects", nullptr,
-         [](MenuTest& t) {
-             t.touchDown(t.at(-40, 0));
-             t.director()->getEventDispatcher()->touchCancelled(0, t.at(-40, 0));
-         },
-         "+a -a "},
-    };
-    for (const TouchCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        _journal.clear();
-        SetUp();
-        if (c.setup) {
-            c.setup(*this);
-        }
-        c.touches(*this);
-        EXPECT_EQ(_journal, c.journal);
-        EXPECT_FALSE(_a->isSelected());
-        EXPECT_FALSE(_b->isSelected());
-    }
+const TouchCase kTouchCases[] = {
+    {"tap activates once after unselecting", nullptr, [](MenuTest& t) { t.tap(t.at(-40, 0)); }, "+a -a !a "},
+    {"topmost of overlapping items wins", nullptr, [](MenuTest& t) { t.tap(t.at(25, 0)); }, "+b -b !b "},
+    {"higher local z is topmost", [](MenuTest& t) { t._a->setLocalZOrder(1); },
+     [](MenuTest& t) { t.tap(t.at(25, 0)); }, "+a -a !a "},
+    {"disabled item is passed over", [](MenuTest& t) { t._b->setEnabled(false); },
+     [](MenuTest& t) { t.tap(t.at(25, 0)); }, "+a -a !a "},
+    {"invisible item is passed over", [](MenuTest& t) { t._b->setVisible(false); },
+     [](MenuTest& t) { t.tap(t.at(25, 0)); }, "+a -a !a "},
+    {"disabled menu claims nothing", [](MenuTest& t) { t._menu->setEnabled(false); },
+     [](MenuTest& t) { t.tap(t.at(-40, 0)); }, ""},
+    {"invisible ancestor claims nothing", [](MenuTest& t) { t._holder->setVisible(false); },
+     [](MenuTest& t) { t.tap(t.at(-40, 0)); }, ""},
+    {"touch beside every item claims nothing", nullptr,
+     [](MenuTest& t) {
+         t.touchDown(t.at(300, 0));
+         t.touchMove(t.at(-40, 0));
+         t.touchUp(t.at(-40, 0));
+     },
+     ""},
+    {"moving switches the selection", nullptr,
+     [](MenuTest& t) {
+         t.touchDown(t.at(-40, 0));
+         t.touchMove(t.at(-30, 0));
+         t.touchMove(t.at(80, 0));
+         t.touchUp(t.at(80, 0));
+     },
+     "+a -a +b -b !b "},
+    {"moving off every item activates nothing", nullptr,
+     [](MenuTest& t) {
+         t.touchDown(t.at(-40, 0));
+         t.touchMove(t.at(-40, 200));
+         t.touchUp(t.at(-40, 200));
+     },
+     "+a -a "},
+    {"cancel unselects", nullptr,
+     [](MenuTest& t) {
+         t.touchDown(t.at(-40, 0));
+         t.director()->getEventDispatcher()->touchCancelled(0, t.at(-40, 0));
+     },
+     "+a -a "},
+};
+
+void PrintTo(const TouchCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+// Each case on a menu of its own.
+class MenuTouchTest : public MenuTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(MenuTouchTest, TouchLogic) {
+    const TouchCase& c = GetParam();
+    if (c.setup) {
+        c.setup(*this);
+    }
+    c.touches(*this);
+    EXPECT_EQ(_journal, c.journal);
+    EXPECT_FALSE(_a->isSelected());
+    EXPECT_FALSE(_b->isSelected());
+}
+
+// "tap activates once" -> "TapActivatesOnce".
+std::string caseName(const ::testing::TestParamInfo<TouchCase>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* p = info.param.name; *p; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p))) {
+            name += upper ? char(std::toupper(static_cast<unsigned char>(*p))) : *p;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MenuTouchTest, ::testing::ValuesIn(kTouchCases), caseName);
 
 TEST_F(MenuTest, ClaimedTouchIsSwallowed) {
     int below = 0;

@@ -18,6 +18,11 @@ void subscribe(IntObserver& observer, Calls& calls, std::initializer_list<int> i
     }
 }
 
+// contains() for the ids 1 to 4.
+std::vector<bool> registered(const IntObserver& observer) {
+    return {observer.contains(1), observer.contains(2), observer.contains(3), observer.contains(4)};
+}
+
 TEST(Observer, DeliversInAscendingIdOrderAndOneCallbackPerId) {
     IntObserver observer;
     Calls calls;
@@ -59,17 +64,20 @@ TEST(Observer, ChangesDuringDeliveryTakeEffectWhenItEnds) {
         IntObserver observer;
         Calls calls;
         bool first = true;
+        std::vector<bool> duringDelivery;
         observer.add(1, [&](int value) {
             calls.push_back(100 + value);
             if (first) {
                 first = false;
                 c.duringFirstCallback(observer, calls);
+                duringDelivery = registered(observer);
             }
         });
         subscribe(observer, calls, {2, 3});
 
         observer.pushevent(1);
         EXPECT_EQ(calls, c.firstDelivery);
+        EXPECT_EQ(duringDelivery, registered(observer)) << "contains() tells what holds once delivery ends";
         calls.clear();
         observer.pushevent(1);
         EXPECT_EQ(calls, c.secondDelivery);
@@ -101,6 +109,16 @@ TEST(Observer, NestedDeliveryDefersChangesUntilTheOutermostEnds) {
     calls.clear();
     observer.pushevent(5);
     EXPECT_EQ(calls, (Calls{105, 205, 405}));
+}
+
+TEST(Observer, ContainsWhatIsAddedUntilRemoved) {
+    IntObserver observer;
+    Calls calls;
+    subscribe(observer, calls, {1, 3});
+    EXPECT_EQ(registered(observer), (std::vector<bool>{true, false, true, false}));
+    observer.remove(1);
+    observer.remove(2);
+    EXPECT_EQ(registered(observer), (std::vector<bool>{false, false, true, false}));
 }
 
 TEST(Observer, LockedEventsAreDroppedNotQueued) {

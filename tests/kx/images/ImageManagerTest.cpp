@@ -10,17 +10,14 @@
 #include "media/TextureCache.h"
 #include "nodes/Sprite.h"
 #include "support/EngineTest.h"
+#include "support/FixtureFiles.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "system/FileUtils.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,12 +43,7 @@ protected:
     }
 
     void writePng(const std::string& relative, int w, int h) const {
-        const std::filesystem::path full = std::filesystem::path(_dir.path()) / relative;
-        std::filesystem::create_directories(full.parent_path());
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
-        EXPECT_EQ(IMG_SavePNG(surface, full.c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(surface);
+        test::writePng(_dir.path(), relative, w, h);
     }
 
     // A sheet stem + ".plist" beside stem + ".png" with 8 × 8 frames in one row.

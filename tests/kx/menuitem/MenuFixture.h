@@ -11,14 +11,12 @@
 #include "media/TextureCache.h"
 #include "nodes/Scene.h"
 #include "support/EngineTest.h"
+#include "support/FixtureFiles.h"
 #include "system/AudioPlayer.h"
 #include "system/RecordingAudioBackend.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <pugixml.hpp>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,16 +48,9 @@ protected:
         EXPECT_EQ(liveRefCount(), _liveAtStart) << "objects leaked";
     }
 
-    // A solid PNG under the resource root; returns `relative`.
     std::string writePng(const std::string& relative, int w, int h,
                          Color4B fill = {255, 255, 255, 255}) const {
-        const std::filesystem::path full = std::filesystem::path(_root.dir().path()) / "content" / relative;
-        std::filesystem::create_directories(full.parent_path());
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, fill.r, fill.g, fill.b, fill.a));
-        EXPECT_EQ(IMG_SavePNG(surface, full.c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(surface);
-        return relative;
+        return test::writePng(_root.dir().path() + "content/", relative, w, h, fill);
     }
 
     std::string write(const std::string& relative, const std::string& contents) const {
@@ -67,14 +58,8 @@ protected:
         return relative;
     }
 
-    // A bitmap font whose glyphs "A" and "B" are 8 × 10 blocks advancing 10 on lines 12 high.
     std::string writeBlockFont(const std::string& fnt) const {
-        const std::string page = std::filesystem::path(fnt).replace_filename("blocks.png").string();
-        writePng(page, 32, 16);
-        return write(fnt, "common lineHeight=12 base=10 scaleW=32 scaleH=16 pages=1\n"
-                          "page id=0 file=\"blocks.png\"\n"
-                          "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0\n"
-                          "char id=66 x=10 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0\n");
+        return test::writeBlockFont(_root.dir().path() + "content/", fnt);
     }
 
     // The effects played so far, as paths relative to the resource root.

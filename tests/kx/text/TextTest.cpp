@@ -7,15 +7,12 @@
 #include "loadxml/xmlLoader.h"
 #include "media/BitmapFontCache.h"
 #include "support/EngineTest.h"
+#include "support/FixtureFiles.h"
 #include "support/LogCapture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace sw::test {
 namespace {
@@ -45,20 +42,7 @@ protected:
 
     // "A" and "B" advance 10 points, the space 5; lines are `lineHeight` high.
     void writeBlockFont(const std::string& fnt, int lineHeight) const {
-        const std::filesystem::path page = std::filesystem::path(fnt).replace_filename("blocks.png");
-        const std::filesystem::path full = std::filesystem::path(_root.dir().path()) / "content" / page;
-        std::filesystem::create_directories(full.parent_path());
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 32, 16, 32, SDL_PIXELFORMAT_RGBA32);
-        EXPECT_EQ(IMG_SavePNG(surface, full.c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(surface);
-        _root.dir().write(
-            "content/" + fnt,
-            "common lineHeight=" + std::to_string(lineHeight) +
-                " base=10 scaleW=32 scaleH=16 pages=1\n"
-                "page id=0 file=\"blocks.png\"\n"
-                "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0\n"
-                "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0\n"
-                "char id=66 x=10 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0\n");
+        test::writeBlockFont(_root.dir().path() + "content/", fnt, lineHeight);
     }
 
     static Language& language() { return Language::shared(); }
@@ -120,10 +104,11 @@ TEST_F(TextTest, LanguageChangeShowsTheSourcesTranslationWhileListening) {
 TEST_F(TextTest, DestroyedTextStopsListening) {
     Text::Pointer text = Text::create();
     text->setString("hello");
+    const int id = text->getObjectId();
+    ASSERT_TRUE(language().observer.contains(id));
     text = nullptr;
     AutoreleasePool::instance().drain();
-    language().set("ru"); // would reach the dead label if it were still registered
-    SUCCEED();
+    EXPECT_FALSE(language().observer.contains(id)) << "a language change would reach the dead label";
 }
 
 TEST_F(TextTest, StretchIsAppliedAfterEveryChangeOfText) {
