@@ -1,6 +1,6 @@
 #include "PackCommands.h"
 
-#include "loadxml/AtomicFile.h"
+#include "system/AtomicFile.h"
 #include "loadxml/Crypto.h"
 
 #include <algorithm>
