@@ -2,7 +2,7 @@
 
 #include "base/Log.h"
 #include "common/CommandLine.h"
-#include "common/Utf8.h"
+#include "media/Utf8.h"
 #include "sw-font/FntText.h"
 #include "sw-font/FontBaker.h"
 
@@ -166,19 +166,20 @@ int runFontTool(const std::vector<std::string>& args) {
         return usageError("--outline-color needs RRGGBB or RRGGBBAA");
     }
     options.characters = defaultCharacters();
-    if (o.has("chars") && (!decodeUtf8(o.value("chars"), options.characters) || options.characters.empty())) {
+    if (o.has("chars") &&
+        (!decodeUtf8Strict(o.value("chars"), options.characters) || options.characters.empty())) {
         return usageError("--chars needs UTF-8 text");
     }
     std::u32string more;
-    if (o.has("add-chars") && !decodeUtf8(o.value("add-chars"), more)) {
+    if (o.has("add-chars") && !decodeUtf8Strict(o.value("add-chars"), more)) {
         return usageError("--add-chars needs UTF-8 text");
     }
     options.characters += more;
     for (const auto& [glyph, base] : o.listed("glyph")) {
         std::u32string decoded;
         const std::size_t eq = glyph.find('=');
-        if (eq == std::string::npos || !decodeUtf8(glyph.substr(0, eq), decoded) || decoded.size() != 1 ||
-            eq + 1 == glyph.size()) {
+        if (eq == std::string::npos || !decodeUtf8Strict(glyph.substr(0, eq), decoded) ||
+            decoded.size() != 1 || eq + 1 == glyph.size()) {
             return usageError("--glyph needs C=PICTURE with one character C, not '" + glyph + "'");
         }
         options.pictures.emplace_back(decoded[0], (base / glyph.substr(eq + 1)).string());
