@@ -1,6 +1,5 @@
 #include "sw-atlas/AtlasTool.h"
 
-#include "base/Log.h"
 #include "common/CommandLine.h"
 #include "common/ToolErrors.h"
 #include "sw-atlas/AtlasBuilder.h"

@@ -1,6 +1,5 @@
 #include "sw-font/FontTool.h"
 
-#include "base/Log.h"
 #include "common/CommandLine.h"
 #include "common/ToolErrors.h"
 #include "media/Utf8.h"

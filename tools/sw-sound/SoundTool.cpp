@@ -1,6 +1,5 @@
 #include "sw-sound/SoundTool.h"
 
-#include "base/Log.h"
 #include "common/CommandLine.h"
 #include "common/ToolErrors.h"
 #include "sw-sound/OggWriter.h"
