@@ -92,6 +92,8 @@ std::string levelModeKey(int index, int mode, const char* suffix) {
 
 namespace __userdata {
 
+namespace {
+
 // Why the store file at `path` cannot be read as a file: empty when it is missing (a first
 // start) or when it opens as a regular file.
 std::string unreadableReason(const std::string& path) {
@@ -159,6 +161,8 @@ void openFiles() {
     if (!s.document)
         s.document = std::make_shared<pugi::xml_document>();
 }
+
+} // namespace
 
 void openDoc() {
     prefixPaths();
