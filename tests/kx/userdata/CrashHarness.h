@@ -3,10 +3,12 @@
 #include "StoreFixture.h"
 #include "loadxml/Crypto.h"
 #include "support/AtomicWriteFault.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -104,8 +106,13 @@ inline void killAtRandomMoments(StoreFixture& fixture, int kills, long seed) {
     ASSERT_NE(shared, MAP_FAILED);
     auto* board = new (shared) CrashBoard();
     const auto started = std::chrono::steady_clock::now();
+    // The children's lines (temporary files removed at opening) would drown the report.
+    LogCapture log;
 
     ASSERT_TRUE(__userdata::saveDoc());
+    // How long one start takes here and now: start-up kills are spread over a few of them,
+    // however slow the disk is at the moment.
+    long startMicros = 1000;
     unsigned int counter = 0;
     unsigned int session = 1;
     int duringStartUp = 0;
@@ -132,7 +139,7 @@ inline void killAtRandomMoments(StoreFixture& fixture, int kills, long seed) {
             for (int waited = 0; board->completedSaves.load() == 0 && waited < 200000; ++waited)
                 usleep(50);
         }
-        usleep(static_cast<useconds_t>(lrand48() % (startUp ? 8000 : 4000)));
+        usleep(static_cast<useconds_t>(lrand48() % (startUp ? 4 * startMicros : 4000)));
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -159,7 +166,11 @@ inline void killAtRandomMoments(StoreFixture& fixture, int kills, long seed) {
         const Entries expected = entriesAfterSave(counter, session);
         ASSERT_EQ(entriesOfFile(fixture.primary()), expected) << "primary after the kill";
 
+        const auto restarted = std::chrono::steady_clock::now();
         kxUserData& data = fixture.restart();
+        startMicros = std::max(200L, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                           std::chrono::steady_clock::now() - restarted)
+                                                           .count()));
         for (const auto& [key, value] : expected) {
             if (key != "session_number") {
                 EXPECT_EQ(data.get_str(key), value) << key;
@@ -174,10 +185,13 @@ inline void killAtRandomMoments(StoreFixture& fixture, int kills, long seed) {
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    int removed = 0;
+    for (const std::string& line : log.lines())
+        removed += line.find("left by an interrupted save") != std::string::npos;
     std::printf("%d kills in %lld ms: %d during start-up (%d after at least one complete open), %d while "
-                "saving, last save %u\n",
+                "saving, last save %u; %d temporary files of killed writes removed at opening\n",
                 kills, static_cast<long long>(elapsed.count()), duringStartUp, startUpAfterAnOpen,
-                whileSaving, counter);
+                whileSaving, counter, removed);
 }
 
 } // namespace sw::test
