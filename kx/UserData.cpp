@@ -2,12 +2,19 @@
 
 #include "base/Log.h"
 #include "loadxml/Crypto.h"
+#include "system/AtomicFile.h"
 #include "system/FileUtils.h"
 
 #include <pugixml.hpp>
 
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace sw {
 
@@ -85,11 +92,33 @@ std::string levelModeKey(int index, int mode, const char* suffix) {
 
 namespace __userdata {
 
+namespace {
+
+// Why the store file at `path` cannot be read as a file: empty when it is missing (a first
+// start) or when it opens as a regular file.
+std::string unreadableReason(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? std::string() : std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return "it is a directory";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    return {};
+}
+
 // The next save writes over a damaged file; its bytes may still hold progress that a
 // repair could win back, so they are kept beside it first.
 void keepDamaged(const std::string& path) {
     const std::string aside = path + kUserDataDamagedSuffix;
     std::error_code error;
+    // Only a file is copied; copy_file refuses to write over a directory and removes nothing.
+    if (!std::filesystem::is_regular_file(path, error))
+        return;
     std::filesystem::copy_file(path, aside, std::filesystem::copy_options::overwrite_existing, error);
     if (error)
         logTagged(LogLevel::Error, "UserData", "cannot keep the damaged %s as %s: %s", path.c_str(),
@@ -98,28 +127,53 @@ void keepDamaged(const std::string& path) {
         logTagged(LogLevel::Warning, "UserData", "the damaged %s is kept as %s", path.c_str(), aside.c_str());
 }
 
+// The document of one store file; null, with the reason logged, when the file cannot be
+// opened, is damaged or holds no document element. `next` says what the store does then.
+std::shared_ptr<pugi::xml_document> loadFile(const std::string& path, const char* next) {
+    if (const std::string reason = unreadableReason(path); !reason.empty()) {
+        logTagged(LogLevel::Error, "UserData", "cannot read %s: %s; %s", path.c_str(), reason.c_str(), next);
+        return nullptr;
+    }
+    auto document = loadDoc(path, kUserDataDocument);
+    if (document->document_element())
+        return document;
+    if (FileUtils::instance().isFileExist(path)) {
+        logTagged(LogLevel::Warning, "UserData", "%s is damaged; %s", path.c_str(), next);
+        keepDamaged(path);
+    }
+    return nullptr;
+}
+
+void openFiles() {
+    Store& s = store();
+    // A save killed midway leaves its temporary file; nothing else will ever remove it.
+    removeStaleTemporaries(s.primary);
+    removeStaleTemporaries(s.backup);
+    const std::string readBackup = "reading the backup " + s.backup;
+    s.document = loadFile(s.primary, readBackup.c_str());
+    if (s.document) {
+        if (!sw::saveDoc(s.backup, kUserDataDocument, *s.document))
+            logTagged(LogLevel::Error, "UserData", "the backup %s is not refreshed; it keeps an older start",
+                      s.backup.c_str());
+        return;
+    }
+    s.document = loadFile(s.backup, "starting with an empty store");
+    if (!s.document)
+        s.document = std::make_shared<pugi::xml_document>();
+}
+
+} // namespace
+
 void openDoc() {
     prefixPaths();
     Store& s = store();
     if (s.document)
         return;
-    s.document = loadDoc(s.primary, kUserDataDocument);
-    if (s.document->document_element()) {
-        sw::saveDoc(s.backup, kUserDataDocument, *s.document);
-        return;
-    }
-    if (FileUtils::instance().isFileExist(s.primary)) {
-        logTagged(LogLevel::Warning, "UserData", "%s is damaged; reading the backup %s", s.primary.c_str(),
-                  s.backup.c_str());
-        keepDamaged(s.primary);
-    }
-    s.document = loadDoc(s.backup, kUserDataDocument);
-    if (!s.document->document_element()) {
-        if (FileUtils::instance().isFileExist(s.backup)) {
-            logTagged(LogLevel::Warning, "UserData", "%s is damaged too; starting with an empty store",
-                      s.backup.c_str());
-            keepDamaged(s.backup);
-        }
+    try {
+        openFiles();
+    } catch (const std::exception& error) {
+        logTagged(LogLevel::Error, "UserData", "cannot open the store %s: %s; starting with an empty store",
+                  s.primary.c_str(), error.what());
         s.document = std::make_shared<pugi::xml_document>();
     }
 }
@@ -128,8 +182,14 @@ bool saveDoc() {
     // Opening first keeps a save before any read from writing an empty store over the files.
     openDoc();
     Store& s = store();
-    FileUtils::instance().createDirectory(directoryOf(s.primary));
-    if (sw::saveDoc(s.primary, kUserDataDocument, *s.document))
+    bool saved = false;
+    try {
+        FileUtils::instance().createDirectory(directoryOf(s.primary));
+        saved = sw::saveDoc(s.primary, kUserDataDocument, *s.document);
+    } catch (const std::exception& error) {
+        logTagged(LogLevel::Error, "UserData", "cannot save %s: %s", s.primary.c_str(), error.what());
+    }
+    if (saved)
         return true;
     logTagged(LogLevel::Error, "UserData", "progress not saved to %s; the next save tries again",
               s.primary.c_str());

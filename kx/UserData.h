@@ -32,7 +32,9 @@ inline constexpr char kUserValue_CompliteYes[] = "complite_yes";
 // The process-wide user document, kept as one record in the writable directory's
 // "savedata.dat", with "savedata2.dat" as the copy of the last good start.
 namespace __userdata {
-// Loads the primary, else the backup, else starts empty; the first call only.
+// Loads the primary, else the backup, else starts empty; the first call only. A file that
+// cannot be opened (a directory, say) counts as unreadable, with the path and the reason
+// logged; temporary files of saves killed midway are removed first.
 void openDoc();
 // Writes the primary atomically; false (logged) when it could not be written, in which
 // case the old primary and the document in memory are unchanged.

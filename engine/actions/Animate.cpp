@@ -1,7 +1,7 @@
 #include "actions/Animate.h"
 
-#include "actions/Autoreleased.h"
 #include "base/Macros.h"
+#include "base/RefHelpers.h"
 #include "media/Animation.h"
 #include "nodes/Sprite.h"
 

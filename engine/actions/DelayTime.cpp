@@ -1,6 +1,6 @@
 #include "actions/DelayTime.h"
 
-#include "actions/Autoreleased.h"
+#include "base/RefHelpers.h"
 
 namespace sw {
 

@@ -1,6 +1,6 @@
 #include "actions/EaseActions.h"
 
-#include "actions/Autoreleased.h"
+#include "base/RefHelpers.h"
 
 namespace sw {
 

@@ -1,6 +1,6 @@
 #include "actions/InstantActions.h"
 
-#include "actions/Autoreleased.h"
+#include "base/RefHelpers.h"
 #include "nodes/Node.h"
 
 namespace sw {

@@ -1,6 +1,6 @@
 #include "actions/MotionActions.h"
 
-#include "actions/Autoreleased.h"
+#include "base/RefHelpers.h"
 #include "nodes/Node.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "actions/ProgressActions.h"
 
-#include "actions/Autoreleased.h"
 #include "base/Macros.h"
+#include "base/RefHelpers.h"
 #include "nodes/ProgressTimer.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "actions/Repeat.h"
 
-#include "actions/Autoreleased.h"
+#include "base/RefHelpers.h"
 
 #include <algorithm>
 

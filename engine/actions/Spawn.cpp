@@ -1,8 +1,8 @@
 #include "actions/Spawn.h"
 
-#include "actions/Autoreleased.h"
 #include "actions/DelayTime.h"
 #include "actions/Sequence.h"
+#include "base/RefHelpers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "actions/Speed.h"
 
 #include "actions/ActionInterval.h"
-#include "actions/Autoreleased.h"
+#include "base/RefHelpers.h"
 
 #include <algorithm>
 #include <limits>

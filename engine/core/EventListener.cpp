@@ -1,15 +1,8 @@
 #include "core/EventListener.h"
 
+#include "base/RefHelpers.h"
+
 namespace sw {
-
-namespace {
-
-template <typename T> T* autoreleased(T* listener) {
-    listener->autorelease();
-    return listener;
-}
-
-} // namespace
 
 TouchListener* TouchListener::create() {
     return autoreleased(new TouchListener());

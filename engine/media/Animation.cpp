@@ -1,6 +1,7 @@
 #include "media/Animation.h"
 
 #include "base/Macros.h"
+#include "base/RefHelpers.h"
 #include "media/SpriteFrame.h"
 
 namespace sw {
@@ -12,8 +13,7 @@ Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float dela
     for (SpriteFrame* frame : frames) {
         animation->addSpriteFrame(frame);
     }
-    animation->autorelease();
-    return animation;
+    return autoreleased(animation);
 }
 
 Animation::~Animation() {

@@ -1,6 +1,7 @@
 #include "media/BitmapFont.h"
 
 #include "base/Log.h"
+#include "base/RefHelpers.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
 #include "media/Utf8.h"
@@ -93,12 +94,8 @@ BitmapFont* BitmapFont::createWithFile(const std::string& path) {
     auto* font = new BitmapFont();
     font->_path = path;
     std::size_t slash = fullPath.find_last_of('/');
-    if (!font->parse(text, slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1))) {
-        font->release();
-        return nullptr;
-    }
-    font->autorelease();
-    return font;
+    return autoreleaseIfInit(
+        font, font->parse(text, slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1)));
 }
 
 bool BitmapFont::parse(const std::string& text, const std::string& directory) {

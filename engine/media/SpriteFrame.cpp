@@ -1,5 +1,6 @@
 #include "media/SpriteFrame.h"
 
+#include "base/RefHelpers.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
 
@@ -20,9 +21,7 @@ SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotate
     if (!texture) {
         return nullptr;
     }
-    auto* frame = new SpriteFrame(texture, rect, rotated, offset, originalSize);
-    frame->autorelease();
-    return frame;
+    return autoreleased(new SpriteFrame(texture, rect, rotated, offset, originalSize));
 }
 
 SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect) {

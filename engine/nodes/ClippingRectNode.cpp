@@ -1,6 +1,6 @@
 #include "nodes/ClippingRectNode.h"
 
-#include "nodes/RefHelpers.h"
+#include "base/RefHelpers.h"
 
 namespace sw {
 

@@ -1,13 +1,13 @@
 #include "nodes/Label.h"
 
 #include "base/Log.h"
+#include "base/RefHelpers.h"
 #include "core/Director.h"
 #include "media/BitmapFont.h"
 #include "media/BitmapFontCache.h"
 #include "media/BitmapTextLayout.h"
 #include "media/Texture.h"
 #include "media/TrueTypeText.h"
-#include "nodes/RefHelpers.h"
 #include "render/Renderer.h"
 #include "system/FileUtils.h"
 

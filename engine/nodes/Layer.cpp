@@ -1,5 +1,6 @@
 #include "nodes/Layer.h"
 
+#include "base/RefHelpers.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
@@ -17,12 +18,7 @@ Layer::~Layer() {
 
 Layer* Layer::create() {
     auto* layer = new Layer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return autoreleaseIfInit(layer, layer->init());
 }
 
 bool Layer::init() {

@@ -1,11 +1,11 @@
 #include "nodes/Menu.h"
 
+#include "base/RefHelpers.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
 #include "core/Touch.h"
 #include "nodes/MenuItem.h"
-#include "nodes/RefHelpers.h"
 
 namespace sw {
 

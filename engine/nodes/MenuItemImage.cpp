@@ -1,6 +1,6 @@
 #include "nodes/MenuItemImage.h"
 
-#include "nodes/RefHelpers.h"
+#include "base/RefHelpers.h"
 #include "nodes/Sprite.h"
 
 namespace sw {

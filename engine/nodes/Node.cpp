@@ -1,6 +1,7 @@
 #include "nodes/Node.h"
 
 #include "base/Macros.h"
+#include "base/RefHelpers.h"
 #include "core/ActionManager.h"
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
@@ -35,12 +36,7 @@ Node::Node() = default;
 
 Node* Node::create() {
     auto* node = new Node();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleaseIfInit(node, node->init());
 }
 
 Node::~Node() {

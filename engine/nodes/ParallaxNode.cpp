@@ -1,7 +1,7 @@
 #include "nodes/ParallaxNode.h"
 
 #include "base/Macros.h"
-#include "nodes/RefHelpers.h"
+#include "base/RefHelpers.h"
 
 namespace sw {
 

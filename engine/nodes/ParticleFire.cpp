@@ -1,6 +1,6 @@
 #include "nodes/ParticleFire.h"
 
-#include "nodes/RefHelpers.h"
+#include "base/RefHelpers.h"
 #include "system/FileUtils.h"
 
 namespace sw {

@@ -1,8 +1,8 @@
 #include "nodes/ParticleSystem.h"
 
+#include "base/RefHelpers.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
-#include "nodes/RefHelpers.h"
 #include "render/Renderer.h"
 #include "system/Random.h"
 

@@ -1,6 +1,6 @@
 #include "nodes/ProgressTimer.h"
 
-#include "nodes/RefHelpers.h"
+#include "base/RefHelpers.h"
 #include "nodes/Sprite.h"
 #include "render/Renderer.h"
 

@@ -1,5 +1,6 @@
 #include "nodes/Scene.h"
 
+#include "base/RefHelpers.h"
 #include "core/Director.h"
 
 namespace sw {
@@ -11,12 +12,7 @@ Scene::Scene() {
 
 Scene* Scene::create() {
     auto* scene = new Scene();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return autoreleaseIfInit(scene, scene->init());
 }
 
 bool Scene::init() {

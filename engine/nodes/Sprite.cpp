@@ -1,9 +1,9 @@
 #include "nodes/Sprite.h"
 
+#include "base/RefHelpers.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
-#include "nodes/RefHelpers.h"
 #include "render/Renderer.h"
 
 #include <utility>

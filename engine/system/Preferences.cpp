@@ -1,18 +1,13 @@
 #include "system/Preferences.h"
 
 #include "base/Log.h"
+#include "system/AtomicFile.h"
 #include "system/FileUtils.h"
 
 #include <pugixml.hpp>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace sw {
 
@@ -28,52 +23,6 @@ template <typename T> bool parseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Temp file in the same directory, fsync, rename over the target, fsync the directory: a
-// crash leaves either the old file or the new one, never a torn one.
-bool writeAtomically(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        log("Preferences: cannot create a temporary file next to %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        log("Preferences: cannot write %s: %s", path.c_str(), std::strerror(err));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    std::string dir = path.substr(0, path.find_last_of('/') + 1);
-    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
 } // namespace
 
 Preferences& Preferences::instance() {
@@ -86,6 +35,7 @@ void Preferences::load() {
     _dirty = false;
     _values.clear();
     _path = FileUtils::instance().getWritablePath() + kFileName;
+    removeStaleTemporaries(_path);
     if (!FileUtils::instance().isFileExist(_path))
         return;
 
@@ -184,7 +134,8 @@ bool Preferences::flush() {
     }
     std::ostringstream out;
     doc.save(out, "  ");
-    if (!writeAtomically(_path, out.str()))
+    const std::string text = out.str();
+    if (!writeFileAtomically(_path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
         return false;
     _dirty = false;
     return true;

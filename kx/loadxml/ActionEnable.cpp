@@ -1,6 +1,6 @@
 #include "loadxml/ActionEnable.h"
 
-#include "actions/Autoreleased.h"
+#include "base/RefHelpers.h"
 #include "common.h"
 #include "loadxml/xmlProperties.h"
 

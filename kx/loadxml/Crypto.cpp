@@ -1,11 +1,12 @@
 #include "loadxml/Crypto.h"
 
 #include "base/Log.h"
-#include "loadxml/AtomicFile.h"
 #include "loadxml/ByteMapping.h"
+#include "system/AtomicFile.h"
 #include "system/FileUtils.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <pugixml.hpp>
@@ -46,9 +47,19 @@ bool chunkAt(const ChunkReadCursor& cursor, ByteView& payload) {
     return true;
 }
 
+// Empty for anything but a readable regular file: a stream over a directory throws on its
+// first read.
 CryptoData readWholeFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return {};
     std::ifstream in(path, std::ios::binary);
-    std::vector<TypeData> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<TypeData> bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
     return in.bad() ? CryptoData() : CryptoData(std::move(bytes));
 }
 

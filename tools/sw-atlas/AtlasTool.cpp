@@ -1,7 +1,7 @@
 #include "sw-atlas/AtlasTool.h"
 
-#include "base/Log.h"
 #include "common/CommandLine.h"
+#include "common/ToolErrors.h"
 #include "sw-atlas/AtlasBuilder.h"
 #include "sw-atlas/SheetPlist.h"
 
@@ -45,15 +45,7 @@ bool writeText(const std::string& path, const std::string& text) {
     return bool(out);
 }
 
-int usageError(const std::string& message) {
-    log("sw-atlas: %s (see sw-atlas --help)", message.c_str());
-    return 2;
-}
-
-int inputError(const std::string& message) {
-    log("sw-atlas: %s", message.c_str());
-    return 1;
-}
+constexpr char kProgram[] = "sw-atlas";
 
 } // namespace
 
@@ -61,32 +53,32 @@ int runAtlasTool(const std::vector<std::string>& args) {
     CommandLine cl = commandLine();
     std::string error;
     if (!cl.parse(args, &error)) {
-        return usageError(error);
+        return usageError(kProgram, error);
     }
     if (cl.has("help")) {
         std::fputs(cl.helpText().c_str(), stdout);
         return 0;
     }
     if (cl.positional().size() != 1) {
-        return usageError("expected one INPUT");
+        return usageError(kProgram, "expected one INPUT");
     }
     if (!cl.has("output")) {
-        return usageError("--output is missing");
+        return usageError(kProgram, "--output is missing");
     }
     AtlasOptions options;
     if (cl.has("scale") && (!parseDouble(cl.value("scale"), options.scale) || options.scale <= 0)) {
-        return usageError("--scale needs a positive number");
+        return usageError(kProgram, "--scale needs a positive number");
     }
     if (cl.has("padding") &&
         (!parseInt(cl.value("padding"), options.sheet.padding) || options.sheet.padding < 0)) {
-        return usageError("--padding needs a whole number >= 0");
+        return usageError(kProgram, "--padding needs a whole number >= 0");
     }
     if (cl.has("extrude") && (!parseInt(cl.value("extrude"), options.extrude) || options.extrude < 0)) {
-        return usageError("--extrude needs a whole number >= 0");
+        return usageError(kProgram, "--extrude needs a whole number >= 0");
     }
     if (cl.has("max-size") &&
         (!parseInt(cl.value("max-size"), options.sheet.maxSize) || options.sheet.maxSize <= 0)) {
-        return usageError("--max-size needs a positive whole number");
+        return usageError(kProgram, "--max-size needs a positive whole number");
     }
     options.trim = !cl.has("no-trim");
     options.sheet.allowRotation = cl.has("rotate");
@@ -102,20 +94,20 @@ int runAtlasTool(const std::vector<std::string>& args) {
     if (!fs::is_directory(input, ec)) {
         Image picture;
         if (!fs::exists(input, ec)) {
-            return inputError(input + ": no such file or folder");
+            return inputError(kProgram, input + ": no such file or folder");
         }
         if (!loadPicture(input, options.scale, picture, &error)) {
-            return inputError(input + ": " + error);
+            return inputError(kProgram, input + ": " + error);
         }
         if (!savePng(picture, output.string(), &error)) {
-            return inputError(output.string() + ": " + error);
+            return inputError(kProgram, output.string() + ": " + error);
         }
         return 0;
     }
 
     Atlas atlas;
     if (!buildAtlas(input, options, atlas, &error)) {
-        return inputError(error);
+        return inputError(kProgram, error);
     }
     if (output.extension() == ".plist") {
         output.replace_extension();
@@ -123,10 +115,10 @@ int runAtlasTool(const std::vector<std::string>& args) {
     const std::string plistPath = output.string() + ".plist";
     const std::string pngPath = output.string() + ".png";
     if (!savePng(atlas.sheet, pngPath, &error)) {
-        return inputError(pngPath + ": " + error);
+        return inputError(kProgram, pngPath + ": " + error);
     }
     if (!writeText(plistPath, sheetPlist(atlas, output.filename().string() + ".png"))) {
-        return inputError(plistPath + ": cannot write the file");
+        return inputError(kProgram, plistPath + ": cannot write the file");
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "sw-check/CheckTool.h"
 
 #include "common/CommandLine.h"
+#include "common/ToolErrors.h"
 #include "sw-check/CheckRun.h"
 #include "sw-check/ContentRoot.h"
 #include "sw-check/LanguagePacks.h"
@@ -182,21 +183,16 @@ int runCheckTool(const std::vector<std::string>& args) {
                           {{"language", 'l', "CODE", "check with this language only, in this process"},
                            {"help", 'h', "", "show this text"}});
     std::string error;
-    if (!cl.parse(args, &error) || (!cl.has("help") && cl.positional().size() != 1)) {
-        std::fprintf(stderr, "sw-check: %s (see sw-check --help)\n",
-                     error.empty() ? "give one resource root" : error.c_str());
-        return 2;
-    }
+    if (!cl.parse(args, &error) || (!cl.has("help") && cl.positional().size() != 1))
+        return tools::usageError("sw-check", error.empty() ? "give one resource root" : error);
     if (cl.has("help")) {
         std::fputs((cl.helpText() + kAbout).c_str(), stdout);
         return 0;
     }
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::absolute(cl.positional().front(), ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) {
-        std::fprintf(stderr, "sw-check: %s is not a directory\n", cl.positional().front().c_str());
-        return 2;
-    }
+    if (ec || !std::filesystem::is_directory(dir, ec))
+        return tools::usageError("sw-check", cl.positional().front() + " is not a directory");
     std::string root = dir.lexically_normal().generic_string();
     if (root.back() != '/') {
         root += '/';

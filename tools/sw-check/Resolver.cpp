@@ -1,6 +1,5 @@
 #include "sw-check/Resolver.h"
 
-#include "common/Utf8.h"
 #include "loadxml/Crypto.h"
 #include "loadxml/xmlHooks.h"
 #include "media/BitmapFont.h"
@@ -31,7 +30,7 @@ std::string describeCharacter(char32_t c) {
     if (c < 0x20 || c == 0x7F) {
         return code;
     }
-    return "\"" + tools::encodeUtf8(c) + "\" (" + code + ")";
+    return "\"" + encodeUtf8(c) + "\" (" + code + ")";
 }
 
 } // namespace

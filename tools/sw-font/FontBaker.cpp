@@ -1,6 +1,6 @@
 #include "sw-font/FontBaker.h"
 
-#include "common/Utf8.h"
+#include "media/Utf8.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -1,8 +1,8 @@
 #include "sw-font/FontTool.h"
 
-#include "base/Log.h"
 #include "common/CommandLine.h"
-#include "common/Utf8.h"
+#include "common/ToolErrors.h"
+#include "media/Utf8.h"
 #include "sw-font/FntText.h"
 #include "sw-font/FontBaker.h"
 
@@ -49,15 +49,7 @@ CommandLine commandLine() {
         });
 }
 
-int usageError(const std::string& message) {
-    log("sw-font: %s (see sw-font --help)", message.c_str());
-    return 2;
-}
-
-int inputError(const std::string& message) {
-    log("sw-font: %s", message.c_str());
-    return 1;
-}
+constexpr char kProgram[] = "sw-font";
 
 // Options from the command line win over those of the recipe; lists are joined.
 struct Options {
@@ -122,84 +114,86 @@ int runFontTool(const std::vector<std::string>& args) {
     Options o;
     std::string error;
     if (!o.direct.parse(args, &error)) {
-        return usageError(error);
+        return usageError(kProgram, error);
     }
     if (o.direct.has("help")) {
         std::fputs(o.direct.helpText().c_str(), stdout);
         return 0;
     }
     if (!o.direct.positional().empty()) {
-        return usageError("unexpected argument '" + o.direct.positional()[0] + "'");
+        return usageError(kProgram, "unexpected argument '" + o.direct.positional()[0] + "'");
     }
     if (o.direct.has("recipe")) {
         const std::string recipePath = o.direct.value("recipe");
         std::vector<std::string> recipeArgs;
         if (!readOptionFile(recipePath, recipeArgs, &error)) {
-            return inputError(recipePath + ": " + error);
+            return inputError(kProgram, recipePath + ": " + error);
         }
         if (!o.recipe.parse(recipeArgs, &error) || o.recipe.has("recipe") || !o.recipe.positional().empty()) {
-            return inputError(recipePath + ": " + (error.empty() ? "a recipe cannot name a recipe" : error));
+            return inputError(kProgram,
+                              recipePath + ": " + (error.empty() ? "a recipe cannot name a recipe" : error));
         }
         o.recipeDir = fs::path(recipePath).parent_path();
     }
     if (!o.has("font") || !o.has("size") || !o.has("output")) {
-        return usageError("--font, --size and --output are needed");
+        return usageError(kProgram, "--font, --size and --output are needed");
     }
 
     FontOptions options;
     options.fontPath = findFont(o);
     if (!readCount(o, "size", options.size, 1)) {
-        return usageError("--size needs a positive whole number");
+        return usageError(kProgram, "--size needs a positive whole number");
     }
     if (o.has("outline") && !readCount(o, "outline", options.outline, 0)) {
-        return usageError("--outline needs a whole number >= 0");
+        return usageError(kProgram, "--outline needs a whole number >= 0");
     }
     if (o.has("fill") && !readColor(o, "fill", options.fill)) {
-        return usageError("--fill needs RRGGBB or RRGGBBAA");
+        return usageError(kProgram, "--fill needs RRGGBB or RRGGBBAA");
     }
     options.fillBottom = options.fill;
     options.gradient = o.has("fill-bottom");
     if (options.gradient && !readColor(o, "fill-bottom", options.fillBottom)) {
-        return usageError("--fill-bottom needs RRGGBB or RRGGBBAA");
+        return usageError(kProgram, "--fill-bottom needs RRGGBB or RRGGBBAA");
     }
     if (o.has("outline-color") && !readColor(o, "outline-color", options.outlineColor)) {
-        return usageError("--outline-color needs RRGGBB or RRGGBBAA");
+        return usageError(kProgram, "--outline-color needs RRGGBB or RRGGBBAA");
     }
     options.characters = defaultCharacters();
-    if (o.has("chars") && (!decodeUtf8(o.value("chars"), options.characters) || options.characters.empty())) {
-        return usageError("--chars needs UTF-8 text");
+    if (o.has("chars") &&
+        (!decodeUtf8Strict(o.value("chars"), options.characters) || options.characters.empty())) {
+        return usageError(kProgram, "--chars needs UTF-8 text");
     }
     std::u32string more;
-    if (o.has("add-chars") && !decodeUtf8(o.value("add-chars"), more)) {
-        return usageError("--add-chars needs UTF-8 text");
+    if (o.has("add-chars") && !decodeUtf8Strict(o.value("add-chars"), more)) {
+        return usageError(kProgram, "--add-chars needs UTF-8 text");
     }
     options.characters += more;
     for (const auto& [glyph, base] : o.listed("glyph")) {
         std::u32string decoded;
         const std::size_t eq = glyph.find('=');
-        if (eq == std::string::npos || !decodeUtf8(glyph.substr(0, eq), decoded) || decoded.size() != 1 ||
-            eq + 1 == glyph.size()) {
-            return usageError("--glyph needs C=PICTURE with one character C, not '" + glyph + "'");
+        if (eq == std::string::npos || !decodeUtf8Strict(glyph.substr(0, eq), decoded) ||
+            decoded.size() != 1 || eq + 1 == glyph.size()) {
+            return usageError(kProgram, "--glyph needs C=PICTURE with one character C, not '" + glyph + "'");
         }
         options.pictures.emplace_back(decoded[0], (base / glyph.substr(eq + 1)).string());
     }
     if (o.has("glyph-height") && !readCount(o, "glyph-height", options.pictureHeight, 1)) {
-        return usageError("--glyph-height needs a positive whole number");
+        return usageError(kProgram, "--glyph-height needs a positive whole number");
     }
     if (o.has("spacing") && !parseInt(o.value("spacing"), options.spacing)) {
-        return usageError("--spacing needs a whole number");
+        return usageError(kProgram, "--spacing needs a whole number");
     }
     if (o.has("padding") && !readCount(o, "padding", options.page.padding, 0)) {
-        return usageError("--padding needs a whole number >= 0");
+        return usageError(kProgram, "--padding needs a whole number >= 0");
     }
     if (o.has("max-size") && !readCount(o, "max-size", options.page.maxSize, 1)) {
-        return usageError("--max-size needs a positive whole number");
+        return usageError(kProgram, "--max-size needs a positive whole number");
     }
     options.page.powerOfTwo = o.has("pot");
 
     BakedFont font;
     if (!bakeFont(options, font, &error)) {
-        return inputError(error);
+        return inputError(kProgram, error);
     }
     const fs::path output = o.base("output") / o.value("output");
     fs::path page = output;
@@ -209,12 +203,12 @@ int runFontTool(const std::vector<std::string>& args) {
         fs::create_directories(output.parent_path(), ec);
     }
     if (!savePng(font.page, page.string(), &error)) {
-        return inputError(page.string() + ": " + error);
+        return inputError(kProgram, page.string() + ": " + error);
     }
     std::ofstream fnt(output, std::ios::binary);
     fnt << fntText(font, page.filename().string());
     if (!fnt) {
-        return inputError(output.string() + ": cannot write the file");
+        return inputError(kProgram, output.string() + ": cannot write the file");
     }
     return 0;
 }

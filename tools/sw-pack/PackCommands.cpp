@@ -1,7 +1,8 @@
 #include "PackCommands.h"
 
-#include "loadxml/AtomicFile.h"
+#include "common/ToolErrors.h"
 #include "loadxml/Crypto.h"
+#include "system/AtomicFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +15,8 @@ namespace sw::pack {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr char kProgram[] = "sw-pack";
 
 // Every file with the extension under dir, relative to it with '/', sorted so runs repeat.
 std::vector<std::string> filesUnder(const fs::path& dir, const char* extension, std::error_code& ec) {
@@ -46,10 +49,10 @@ bool sameDirectory(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
-bool readContainer(const std::string& container, CryptoData& bytes, std::ostream& err) {
+bool readContainer(const std::string& container, CryptoData& bytes) {
     std::error_code ec;
     if (!fs::is_regular_file(container, ec)) {
-        err << "sw-pack: " << container << ": no such file\n";
+        tools::inputError(kProgram, container + ": no such file");
         return false;
     }
     bytes = readFileData(container);
@@ -58,17 +61,15 @@ bool readContainer(const std::string& container, CryptoData& bytes, std::ostream
 
 } // namespace
 
-int packRoot(const std::string& root, const std::string& output, std::ostream& out, std::ostream& err) {
+int packRoot(const std::string& root, const std::string& output, std::ostream& out) {
     const fs::path ini = fs::path(root) / "ini";
     std::error_code ec;
     if (!fs::is_directory(ini, ec)) {
-        err << "sw-pack: " << ini.string() << ": not a directory\n";
-        return 1;
+        return tools::inputError(kProgram, ini.string() + ": not a directory");
     }
     std::vector<std::string> documents = filesUnder(ini, ".xml", ec);
     if (ec) {
-        err << "sw-pack: " << ini.string() << ": " << ec.message() << "\n";
-        return 1;
+        return tools::inputError(kProgram, ini.string() + ": " + ec.message());
     }
 
     int failures = 0;
@@ -78,7 +79,7 @@ int packRoot(const std::string& root, const std::string& output, std::ostream& o
         const fs::path source = fs::path(root) / name;
         CryptoData text = readFileData(source.string());
         if (std::string problem = problemWith(text); !problem.empty()) {
-            err << "sw-pack: " << source.string() << ": " << problem << "\n";
+            tools::inputError(kProgram, source.string() + ": " + problem);
             ++failures;
             continue;
         }
@@ -88,7 +89,7 @@ int packRoot(const std::string& root, const std::string& output, std::ostream& o
             continue;
         fs::create_directories(target.parent_path(), ec);
         if (!writeFileAtomically(target.string(), container)) {
-            err << "sw-pack: " << target.string() << ": cannot be written\n";
+            tools::inputError(kProgram, target.string() + ": cannot be written");
             ++failures;
             continue;
         }
@@ -106,28 +107,26 @@ int packRoot(const std::string& root, const std::string& output, std::ostream& o
     }
     out << "sw-pack: " << documents.size() << " documents, " << written << " written, " << removed
         << " removed, " << failures << " failed\n";
-    return failures == 0 ? 0 : 1;
+    return failures == 0 ? 0 : tools::kExitInputError;
 }
 
-int listRecords(const std::string& container, std::ostream& out, std::ostream& err) {
+int listRecords(const std::string& container, std::ostream& out) {
     CryptoData bytes;
-    if (!readContainer(container, bytes, err))
-        return 1;
+    if (!readContainer(container, bytes))
+        return tools::kExitInputError;
     bool intact = forEachRecord(bytes, [&](const std::string& name, ByteView body) {
         out << name << '\t' << decode(body).size() << '\n';
         return true;
     });
     if (intact)
         return 0;
-    err << "sw-pack: " << container << ": damaged, a chunk runs past the end of the file\n";
-    return 1;
+    return tools::inputError(kProgram, container + ": damaged, a chunk runs past the end of the file");
 }
 
-int extractRecord(const std::string& container, const std::string& name, std::ostream& out,
-                  std::ostream& err) {
+int extractRecord(const std::string& container, const std::string& name, std::ostream& out) {
     CryptoData bytes;
-    if (!readContainer(container, bytes, err))
-        return 1;
+    if (!readContainer(container, bytes))
+        return tools::kExitInputError;
     bool found = false;
     forEachRecord(bytes, [&](const std::string& recordName, ByteView body) {
         if (recordName != name)
@@ -139,8 +138,7 @@ int extractRecord(const std::string& container, const std::string& name, std::os
     });
     if (found)
         return 0;
-    err << "sw-pack: " << container << ": no record named " << name << "\n";
-    return 1;
+    return tools::inputError(kProgram, container + ": no record named " + name);
 }
 
 } // namespace sw::pack

@@ -1,4 +1,5 @@
 #include "PackCommands.h"
+#include "common/ToolErrors.h"
 
 #include <cstring>
 #include <iostream>
@@ -21,9 +22,18 @@ Exit status: 0 on success, 1 when a file could not be read, parsed or written, 2
 usage error.
 )";
 
-int usageError() {
-    std::cerr << kUsage;
-    return 2;
+constexpr char kProgram[] = "sw-pack";
+
+// The arguments each command takes after its name.
+int usageError(const std::string& command) {
+    if (command == "pack")
+        return sw::tools::usageError(kProgram, "pack needs ROOT and at most one OUT");
+    if (command == "list")
+        return sw::tools::usageError(kProgram, "list needs one FILE");
+    if (command == "extract")
+        return sw::tools::usageError(kProgram, "extract needs FILE and NAME");
+    return sw::tools::usageError(kProgram, command.empty() ? "a COMMAND is needed"
+                                                           : "unknown command '" + command + "'");
 }
 
 } // namespace
@@ -34,13 +44,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc < 2)
-        return usageError();
+        return usageError("");
     const std::string command = argv[1];
     if (command == "pack" && (argc == 3 || argc == 4))
-        return sw::pack::packRoot(argv[2], argv[argc - 1], std::cout, std::cerr);
+        return sw::pack::packRoot(argv[2], argv[argc - 1], std::cout);
     if (command == "list" && argc == 3)
-        return sw::pack::listRecords(argv[2], std::cout, std::cerr);
+        return sw::pack::listRecords(argv[2], std::cout);
     if (command == "extract" && argc == 4)
-        return sw::pack::extractRecord(argv[2], argv[3], std::cout, std::cerr);
-    return usageError();
+        return sw::pack::extractRecord(argv[2], argv[3], std::cout);
+    return usageError(command);
 }

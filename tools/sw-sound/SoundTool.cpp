@@ -1,7 +1,7 @@
 #include "sw-sound/SoundTool.h"
 
-#include "base/Log.h"
 #include "common/CommandLine.h"
+#include "common/ToolErrors.h"
 #include "sw-sound/OggWriter.h"
 #include "sw-sound/SoundRecipe.h"
 #include "sw-sound/Synth.h"
@@ -29,15 +29,7 @@ CommandLine commandLine() {
                        });
 }
 
-int usageError(const std::string& message) {
-    log("sw-sound: %s (see sw-sound --help)", message.c_str());
-    return 2;
-}
-
-int inputError(const std::string& message) {
-    log("sw-sound: %s", message.c_str());
-    return 1;
-}
+constexpr char kProgram[] = "sw-sound";
 
 } // namespace
 
@@ -45,28 +37,28 @@ int runSoundTool(const std::vector<std::string>& args) {
     CommandLine cl = commandLine();
     std::string error;
     if (!cl.parse(args, &error)) {
-        return usageError(error);
+        return usageError(kProgram, error);
     }
     if (cl.has("help")) {
         std::fputs((cl.helpText() + "\n" + soundRecipeHelp()).c_str(), stdout);
         return 0;
     }
     if (cl.positional().size() != 1 || !cl.has("output")) {
-        return usageError("expected one RECIPE and --output");
+        return usageError(kProgram, "expected one RECIPE and --output");
     }
     double quality = 0.4;
     if (cl.has("quality") && (!parseDouble(cl.value("quality"), quality) || quality < -0.1 || quality > 1)) {
-        return usageError("--quality needs a number from -0.1 to 1");
+        return usageError(kProgram, "--quality needs a number from -0.1 to 1");
     }
     const std::string recipePath = cl.positional()[0];
     std::ifstream in(recipePath, std::ios::binary);
     if (!in) {
-        return inputError(recipePath + ": cannot open the file");
+        return inputError(kProgram, recipePath + ": cannot open the file");
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SoundRecipe recipe;
     if (!parseSoundRecipe(text, recipe, &error)) {
-        return inputError(recipePath + ":" + error);
+        return inputError(kProgram, recipePath + ":" + error);
     }
     const fs::path output = cl.value("output");
     std::error_code ec;
@@ -75,7 +67,7 @@ int runSoundTool(const std::vector<std::string>& args) {
     }
     if (!writeOggVorbis(output.string(), renderSound(recipe), recipe.channels, recipe.rate, float(quality),
                         &error)) {
-        return inputError(output.string() + ": " + error);
+        return inputError(kProgram, output.string() + ": " + error);
     }
     return 0;
 }

@@ -81,6 +81,16 @@ TEST_F(PreferencesTest, FlushLeavesOnlyTheFinalFile) {
     EXPECT_EQ(names, std::vector<std::string>{"preferences.xml"});
 }
 
+TEST_F(PreferencesTest, LoadingRemovesTheTemporaryFileOfAKilledFlush) {
+    _dir.write("preferences.xml", "<preferences><item key=\"a\" value=\"1\"/></preferences>");
+    _dir.write("preferences.xml.tmp-Q7w2Zx", "<preferences><item key=\"a\" va");
+    EXPECT_EQ(prefs().getInt("a"), 1);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(_dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"preferences.xml"});
+}
+
 TEST_F(PreferencesTest, NothingIsWrittenWithoutChanges) {
     EXPECT_EQ(prefs().getInt("x", 5), 5);
     EXPECT_TRUE(prefs().flush());

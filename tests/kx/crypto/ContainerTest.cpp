@@ -1,4 +1,5 @@
 #include "loadxml/Crypto.h"
+#include "support/AtomicWriteFault.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "system/FileUtils.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,17 +115,19 @@ TEST_F(Container, WritingOverAnExistingContainerLeavesExactlyOneRecord) {
     ASSERT_TRUE(appendToFile(path("c.dat"), "name", CryptoData(std::string("body"))));
 
     EXPECT_EQ(readFile(path("c.dat")), record("name", "body"));
-    EXPECT_FALSE(std::filesystem::exists(path("c.dat.tmp")));
+    EXPECT_EQ(test::entriesOf(path("")), std::vector<std::string>{"c.dat"});
 }
 
 TEST_F(Container, FailedWriteKeepsOldFileAndIsLogged) {
     _root.write("c.dat", kThreeRecords);
-    std::filesystem::create_directories(path("c.dat.tmp/blocker"));
-    test::LogCapture log;
-
-    EXPECT_FALSE(appendToFile(path("c.dat"), "name", CryptoData(std::string("body"))));
+    {
+        test::AtomicWriteFault fault(AtomicWriteStep::Write, ENOSPC);
+        test::LogCapture log;
+        EXPECT_FALSE(appendToFile(path("c.dat"), "name", CryptoData(std::string("body"))));
+        EXPECT_TRUE(log.contains(path("c.dat") + " not written: the write of"));
+    }
     EXPECT_EQ(readFile(path("c.dat")), kThreeRecords);
-    EXPECT_TRUE(log.contains("c.dat.tmp"));
+    EXPECT_EQ(test::entriesOf(path("")), std::vector<std::string>{"c.dat"});
     EXPECT_FALSE(appendToFile(path("missing/dir/c.dat"), "n", CryptoData()));
 }
 
@@ -131,8 +135,9 @@ TEST_F(Container, FailedRenameRemovesTheTemporaryFile) {
     _root.write("c.dat/occupied", "a directory in the way");
     test::LogCapture log;
     EXPECT_FALSE(appendToFile(path("c.dat"), "name", CryptoData()));
-    EXPECT_FALSE(std::filesystem::exists(path("c.dat.tmp")));
-    EXPECT_TRUE(log.contains("cannot rename"));
+    EXPECT_EQ(test::entriesOf(path("")), std::vector<std::string>{"c.dat"});
+    EXPECT_EQ(test::entriesOf(path("c.dat")), std::vector<std::string>{"occupied"});
+    EXPECT_TRUE(log.contains("the rename of"));
 }
 
 TEST_F(Container, ForEachRecordReportsDamageAfterIntactRecords) {

@@ -5,8 +5,8 @@ namespace {
 
 using UserDataCrash = test::StoreFixture;
 
-TEST_F(UserDataCrash, StoreSurvivesKillsInTheMiddleOfSaving) {
-    test::killWhileSaving(*this, 30, 20240611);
+TEST_F(UserDataCrash, StoreSurvivesKillsDuringStartUpAndSaves) {
+    test::killAtRandomMoments(*this, 30, 20240611);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "StoreFixture.h"
 #include "loadxml/Crypto.h"
+#include "support/AtomicWriteFault.h"
 #include "support/LogCapture.h"
 
 #include <pugixml.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace sw {
@@ -261,10 +264,10 @@ TEST_F(UserData, FailedSaveKeepsOldPrimaryAndMemoryAndTheNextSaveRetries) {
     _data->write("k", "old");
     _data->save();
     const std::string saved = readFile(primary());
-    std::filesystem::create_directories(primary() + ".tmp/blocker");
 
     _data->write("k", "new");
     {
+        test::AtomicWriteFault diskFull(AtomicWriteStep::Write, ENOSPC);
         test::LogCapture log;
         _data->save();
         EXPECT_TRUE(log.contains("progress not saved to " + primary()));
@@ -272,9 +275,109 @@ TEST_F(UserData, FailedSaveKeepsOldPrimaryAndMemoryAndTheNextSaveRetries) {
     EXPECT_EQ(readFile(primary()), saved);
     EXPECT_EQ(_data->get_str("k"), "new");
 
-    std::filesystem::remove_all(primary() + ".tmp");
     _data->save();
     EXPECT_EQ(restart().get_str("k"), "new");
+}
+
+struct DirectoryCase {
+    const char* name;
+    bool primaryIsDirectory;
+    bool backupIsDirectory;
+    std::string expected;            // value of "k" after the restart
+    std::vector<std::string> logged; // PRIMARY and BACKUP stand for the paths
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StorePathIsADirectory : public test::StoreFixture, public testing::WithParamInterface<DirectoryCase> {
+protected:
+    // Replaces a store file by a directory that holds a file of its own.
+    void makeDirectory(const std::string& path) {
+        std::filesystem::remove(path);
+        test::writeFile((std::filesystem::create_directories(path), path + "/inside"), "not the store's");
+    }
+
+    void expectDirectoryUntouched(const std::string& path) {
+        EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
+        EXPECT_EQ(readFile(path + "/inside"), "not the store's") << path;
+        EXPECT_FALSE(std::filesystem::exists(path + kUserDataDamagedSuffix)) << path;
+    }
+};
+
+// A store file that cannot be opened counts as unreadable: the store reads what it can,
+// saves log their failure every time, the game goes on and the directory is left alone.
+TEST_P(StorePathIsADirectory, IsLoggedAndReadAsUnreadableAndNeverRemoved) {
+    const DirectoryCase& c = GetParam();
+    _data->write("k", "A");
+    _data->save();
+    restart().write("k", "B");
+    _data->save();
+    if (c.primaryIsDirectory)
+        makeDirectory(primary());
+    if (c.backupIsDirectory)
+        makeDirectory(backup());
+
+    test::LogCapture log;
+    kxUserData& data = restart();
+    EXPECT_EQ(data.get_str("k", "empty"), c.expected);
+    for (std::string fragment : c.logged) {
+        for (auto [token, path] : {std::pair{"PRIMARY", primary()}, std::pair{"BACKUP", backup()}}) {
+            if (size_t at = fragment.find(token); at != std::string::npos)
+                fragment.replace(at, std::strlen(token), path);
+        }
+        EXPECT_TRUE(log.contains(fragment)) << fragment << "\n" << testing::PrintToString(log.lines());
+    }
+
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE("save " + std::to_string(save));
+        log.clear();
+        data.write("k", "C" + std::to_string(save));
+        EXPECT_EQ(__userdata::saveDoc(), !c.primaryIsDirectory);
+        EXPECT_EQ(log.contains("progress not saved to " + primary()), c.primaryIsDirectory);
+    }
+    EXPECT_EQ(data.get_str("k"), "C2") << "memory keeps the entries a failed save did not write";
+
+    if (c.primaryIsDirectory)
+        expectDirectoryUntouched(primary());
+    if (c.backupIsDirectory)
+        expectDirectoryUntouched(backup());
+    // Nothing but the store's own names: no temporary file of a failed save stays.
+    const std::vector<std::string> names = test::entriesOf(_dir.path() + "save");
+    EXPECT_EQ(names, (std::vector<std::string>{kUserDataFile, kUserDataBackupFile}));
+    EXPECT_EQ(restart().get_str("k", "empty"), c.primaryIsDirectory ? c.expected : "C2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, StorePathIsADirectory,
+    testing::Values(
+        DirectoryCase{
+            "Primary", true, false, "A", {"cannot read PRIMARY: it is a directory; reading the backup"}},
+        DirectoryCase{"Backup", false, true, "B", {"the backup BACKUP is not refreshed"}},
+        DirectoryCase{"Both",
+                      true,
+                      true,
+                      "empty",
+                      {"cannot read PRIMARY: it is a directory",
+                       "cannot read BACKUP: it is a directory; starting with an empty store"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save killed midway leaves its temporary file; the next start removes it, whatever
+// build named it.
+TEST_F(UserData, OpeningRemovesTheTemporaryFilesOfKilledSaves) {
+    _data->write("k", "v");
+    _data->save();
+    restart();
+    const std::string big(300000, 'x');
+    for (const std::string& path : {primary() + ".tmp", primary() + ".tmp-Ab12Cd", backup() + ".tmp-zz99ZZ"})
+        test::writeFile(path, big);
+
+    test::LogCapture log;
+    EXPECT_EQ(restart().get_str("k"), "v");
+    EXPECT_TRUE(log.contains("removed " + primary() + ".tmp, left by an interrupted save"));
+    EXPECT_EQ(test::entriesOf(_dir.path() + "save"),
+              (std::vector<std::string>{kUserDataFile, kUserDataBackupFile}));
 }
 
 TEST_F(UserData, SaveBeforeAnyReadKeepsTheStoredEntries) {

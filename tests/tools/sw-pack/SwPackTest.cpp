@@ -139,18 +139,23 @@ TEST_F(SwPack, DamagedOrMissingContainersAreReported) {
 
 struct UsageCase {
     const char* arguments;
-    int status;
-    bool usageOnStdout;
+    const char* complaint; // "" for the help text on standard output
 };
 
 TEST_F(SwPack, HelpAndUsageErrors) {
     for (const UsageCase& c :
-         {UsageCase{"--help", 0, true}, UsageCase{"-h", 0, true}, UsageCase{"", 2, false},
-          UsageCase{"pack", 2, false}, UsageCase{"unpack x", 2, false}, UsageCase{"extract a", 2, false}}) {
+         {UsageCase{"--help", ""}, UsageCase{"-h", ""}, UsageCase{"", "a COMMAND is needed"},
+          UsageCase{"pack", "pack needs ROOT"}, UsageCase{"unpack x", "unknown command 'unpack'"},
+          UsageCase{"extract a", "extract needs FILE and NAME"}}) {
         ToolRun result = run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.arguments;
-        const std::string& usage = c.usageOnStdout ? result.out : result.err;
-        EXPECT_EQ(usage.rfind("usage: sw-pack", 0), 0u) << c.arguments;
+        if (*c.complaint == '\0') {
+            EXPECT_EQ(result.status, 0) << c.arguments;
+            EXPECT_EQ(result.out.rfind("usage: sw-pack", 0), 0u) << c.arguments;
+        } else {
+            EXPECT_EQ(result.status, 2) << c.arguments;
+            EXPECT_EQ(result.err.rfind("sw-pack: " + std::string(c.complaint), 0), 0u) << result.err;
+            EXPECT_NE(result.err.find(" (see sw-pack --help)\n"), std::string::npos) << result.err;
+        }
     }
 }
 

@@ -5,8 +5,8 @@ namespace {
 
 using UserDataCrash = test::StoreFixture;
 
-TEST_F(UserDataCrash, StoreSurvivesTwoHundredFiftyKillsInTheMiddleOfSaving) {
-    test::killWhileSaving(*this, 250, 7);
+TEST_F(UserDataCrash, StoreSurvivesTwoHundredFiftyKillsDuringStartUpAndSaves) {
+    test::killAtRandomMoments(*this, 250, 7);
 }
 
 } // namespace

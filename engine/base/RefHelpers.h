@@ -2,15 +2,20 @@
 
 namespace sw {
 
-// Ends a create(): an object whose init failed is released and null is returned, otherwise
-// the object is handed to the autorelease pool.
+// Ends a create(): hands the first reference to the autorelease pool and keeps the static type.
+template <class T> T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
+// Ends a create() whose init may fail: a failed object is released and null is returned,
+// otherwise the object is autoreleased.
 template <class T> T* autoreleaseIfInit(T* object, bool initialised) {
     if (!initialised) {
         object->release();
         return nullptr;
     }
-    object->autorelease();
-    return object;
+    return autoreleased(object);
 }
 
 // Points a retaining member at `value`. Retain before release so re-seating onto the only
