@@ -91,8 +91,7 @@ int Runner::run(const std::function<bool()>& start) {
     }
 
     unsigned seed = _options.seed ? *_options.seed : unsigned(std::time(nullptr));
-    srand48(long(seed));
-    setRandomSeed(seed);
+    seedRandomness(seed);
 
     bool headless = _options.headless;
     bool fallback = false;

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     if (options.showcase) {
         return runner.run([] { return sw::runShowcase(); });
     }
-    // Created before the runner seeds the random sources, so a fixed --seed wins over the
-    // game's own seeding by the clock.
+    // Seeds the random sources from the clock unless a seed was set; the runner seeds them
+    // again (its --seed, or the clock), so the order of the two does not matter.
     sw::GameApp app;
     return runner.run([&app, &options] {
         if (!app.applicationDidFinishLaunching()) {
