@@ -177,7 +177,7 @@ TEST_F(PlaySound, PlaysThroughTheSoundServiceWithItsSwitchAndOncePerFrame) {
     const EventBase::Pointer second = event(R"(<playsound sound="sounds/hit.ogg"/>)");
     first->execute(_owner);
     second->execute(_owner);
-    ASSERT_EQ(plays(), 1u) << "one start of an effect per frame";
+    EXPECT_EQ(plays(), 1u) << "one start of an effect per frame";
     EXPECT_EQ(AudioPlayer::instance().getEffectsVolume(), 0) << "the stored switch is off";
     const std::vector<AudioCall> volumes = calls(AudioOp::SetEffectsVolume);
     ASSERT_FALSE(volumes.empty());
