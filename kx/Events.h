@@ -78,12 +78,12 @@ private:
     std::string _value;
 };
 
-// Plays an effect through the sound service (AudioEngine: its switch, and one start of an
-// effect per frame) after "predelay" seconds; a "looped" one is stopped "duration" seconds
-// after it started. Parameters: "sound", "looped", "predelay", "duration", "panoram" (-1 left
-// .. 1 right; checked, though the sound service does not pan). The event keeps itself alive through the
-// scheduler until it has played and, when looped, stopped; while a play or a stop is pending another one is
-// not scheduled.
+// Plays an effect through the sound service (AudioEngine: its switch, one start of an effect
+// per frame, one instance of a looping effect) after "predelay" seconds; a "looped" one is
+// stopped "duration" seconds after it started. Parameters: "sound", "looped", "predelay",
+// "duration", "panoram" (-1 left .. 1 right; checked and kept, though the service does not
+// pan). The event keeps itself alive through the scheduler until it has played and, when
+// looped, stopped; while a play or a stop is pending another one is not scheduled.
 class EventPlaySound : public EventBase {
 public:
     using Pointer = IntrusivePtr<EventPlaySound>;
