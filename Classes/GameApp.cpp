@@ -18,9 +18,9 @@
 #include "registration.h"
 #include "system/FileUtils.h"
 #include "system/Preferences.h"
+#include "system/Random.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace sw {
 
@@ -50,7 +50,7 @@ int GameApp::screenResolutionX = 1366;
 int GameApp::screenResolutionY = 768;
 
 GameApp::GameApp() {
-    srand48(long(std::time(nullptr)));
+    seedRandomnessFromClockUnlessSeeded();
 }
 
 GameApp::~GameApp() = default;
@@ -126,13 +126,6 @@ void GameApp::prepare() {
     Language::shared();
 
     EventScene::GetScene = buildScene;
-    LayerExt::setPushLayer([](Layer* layer) {
-        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
-        if (scene) {
-            scene->pushLayer(layer, true, false);
-        }
-        return scene != nullptr;
-    });
 
     AudioEngine::SoundEnableChanged.add(0, [](bool on) { userData().write("sound_enabled", on); });
     AudioEngine::MusicEnableChanged.add(0, [](bool on) { userData().write("music_enabled", on); });
@@ -143,11 +136,6 @@ void GameApp::prepare() {
     AudioEngine& audio = AudioEngine::shared();
     audio.soundEnabled(audio.isSoundEnabled());
     audio.musicEnabled(audio.isMusicEnabled());
-    EventPlaySound::setSoundService(
-        [](const std::string& sound, bool looped, float panoram) {
-            return AudioEngine::shared().playEffect(sound, looped, panoram);
-        },
-        [](int id) { AudioEngine::shared().stopEffect(id); });
 
     GameServices::setConnectionCallback([] {
         userData().write("playServesesIsWasConnected", true);

@@ -16,7 +16,7 @@ public:
     static int screenResolutionX;
     static int screenResolutionY;
 
-    // Seeds lrand48 with the time.
+    // Seeds the random sources from the clock, unless a seed was set before.
     GameApp();
     ~GameApp() override;
 

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 
 namespace sw {
@@ -160,11 +159,14 @@ bool Runner::setUpDirectories() {
     return true;
 }
 
-// Every random source is seeded here, once, before the game is started.
+// A --seed seeds every random source before the game starts; without one, the sources are
+// seeded from the clock once (the game may already have done so).
 void Runner::seedRandomSources() const {
-    const uint64_t seed = _options.seed ? *_options.seed : uint64_t(std::time(nullptr));
-    srand48(long(seed));
-    setRandomSeed(unsigned(seed));
+    if (_options.seed) {
+        seedRandomness(*_options.seed);
+    } else {
+        seedRandomnessFromClockUnlessSeeded();
+    }
 }
 
 std::unique_ptr<SdlBackend> Runner::openBackend() {

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
         return sw::Runner(options).run([] { return sw::runShowcase(); });
     }
     sw::Runner runner(options, {{sw::kTitleDirectory + sw::kTitleFile, "title description"}});
-    // Created before the runner seeds the random sources, so a fixed --seed wins over the
-    // game's own seeding by the clock.
+    // Seeds the random sources from the clock unless a seed was set, and the runner's --seed
+    // goes through the same call, so the order of the two does not matter.
     sw::GameApp app;
     return runner.run([&app, &options] {
         if (!app.applicationDidFinishLaunching()) {

@@ -155,10 +155,4 @@ void AudioEngine::update(float dt) {
     _startedThisFrame.clear();
 }
 
-void AudioEngine::reset() {
-    _currentMusic.clear();
-    _startedThisFrame.clear();
-    _loopedSounds.clear();
-}
-
 } // namespace sw

@@ -58,8 +58,6 @@ public:
     void update(float dt);
 
     const std::string& getCurrentMusic() const { return _currentMusic; }
-    // Drops the current music name, the frame's effects and the looping table (tests).
-    void reset();
 
 private:
     friend class Singlton<AudioEngine>;

@@ -1,5 +1,6 @@
 #include "Events.h"
 
+#include "AudioEngine.h"
 #include "NodeExt.h"
 #include "Statistic.h"
 #include "base/Log.h"
@@ -11,7 +12,6 @@
 #include "loadxml/xmlProperties.h"
 #include "nodes/Node.h"
 #include "nodes/Scene.h"
-#include "system/AudioPlayer.h"
 
 #include <pugixml.hpp>
 
@@ -25,25 +25,6 @@ namespace {
 const char* nameOf(NodeExt* context) {
     Node* node = context->as_node_pointer();
     return node ? node->getName().c_str() : "";
-}
-
-int playOnAudioPlayer(const std::string& sound, bool looped, float panoram) {
-    return static_cast<int>(
-        AudioPlayer::instance().playEffect(xmlLoader::macros::parse(sound), looped, 1.0f, panoram));
-}
-
-void stopOnAudioPlayer(int id) {
-    AudioPlayer::instance().stopEffect(static_cast<unsigned>(id));
-}
-
-struct SoundService {
-    EventPlaySound::PlayEffect play = playOnAudioPlayer;
-    EventPlaySound::StopEffect stop = stopOnAudioPlayer;
-};
-
-SoundService& soundService() {
-    static SoundService service;
-    return service;
 }
 
 Scheduler& scheduler() {
@@ -148,7 +129,7 @@ void EventPlaySound::execute(NodeExt*) {
 }
 
 void EventPlaySound::play() {
-    const int id = soundService().play(_sound, _looped, _panoram);
+    const int id = AudioEngine::shared().playEffect(_sound, _looped, _panoram);
     if (!_looped) {
         return;
     }
@@ -165,7 +146,7 @@ void EventPlaySound::stop() {
     const std::vector<int> loops = std::move(_loops);
     _loops.clear();
     for (int id : loops) {
-        soundService().stop(id);
+        AudioEngine::shared().stopEffect(id);
     }
 }
 
@@ -211,11 +192,6 @@ std::string EventPlaySound::getParam(const std::string& name) {
         return toStr(_panoram);
     }
     return {};
-}
-
-void EventPlaySound::setSoundService(PlayEffect play, StopEffect stop) {
-    soundService().play = play ? std::move(play) : playOnAudioPlayer;
-    soundService().stop = stop ? std::move(stop) : stopOnAudioPlayer;
 }
 
 std::function<IntrusivePtr<Scene>(const std::string& name)> EventScene::GetScene;

@@ -78,10 +78,12 @@ private:
     std::string _value;
 };
 
-// Plays an effect after "predelay" seconds; a "looped" one is stopped "duration" seconds
-// after it started. Parameters: "sound", "looped", "predelay", "duration", "panoram" (-1 left
-// .. 1 right). The event keeps itself alive through the scheduler until it has played and,
-// when looped, stopped; while a play or a stop is pending another one is not scheduled.
+// Plays an effect through the sound service (AudioEngine: its switch, one start of an effect
+// per frame, one instance of a looping effect) after "predelay" seconds; a "looped" one is
+// stopped "duration" seconds after it started. Parameters: "sound", "looped", "predelay",
+// "duration", "panoram" (-1 left .. 1 right; checked and kept, though the service does not
+// pan). The event keeps itself alive through the scheduler until it has played and, when
+// looped, stopped; while a play or a stop is pending another one is not scheduled.
 class EventPlaySound : public EventBase {
 public:
     using Pointer = IntrusivePtr<EventPlaySound>;
@@ -92,14 +94,6 @@ public:
     // A panoram outside [-1, 1] is a content error and is clamped into it.
     void setParam(const std::string& name, const std::string& value) override;
     std::string getParam(const std::string& name) override;
-
-    // The sound service the events play through: play(sound, looped, panoram) gives an effect
-    // id, -1 when nothing plays. The application installs its sound service; the default,
-    // also restored by empty functions, plays on the engine's audio player with macros
-    // expanded.
-    using PlayEffect = std::function<int(const std::string& sound, bool looped, float panoram)>;
-    using StopEffect = std::function<void(int id)>;
-    static void setSoundService(PlayEffect play, StopEffect stop);
 
 private:
     void play();

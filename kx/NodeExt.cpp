@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Macros.h"
 #include "common.h"
+#include "core/Director.h"
 #include "loadxml/xmlLoader.h"
 #include "loadxml/xmlProperties.h"
 
@@ -25,11 +26,6 @@ constexpr char kPushLayer[] = "pushlayer:";
 // The links being applied, outermost first: a link may reach back to itself through the
 // node it targets ("." or a chain of links), which would never end.
 std::vector<std::pair<const NodeExt*, std::string>> linksApplying;
-
-LayerExt::PushLayer& pushLayerFunction() {
-    static LayerExt::PushLayer push;
-    return push;
-}
 
 // The text after `prefix`, when `text` starts with it.
 bool cutPrefix(const std::string& text, const std::string& prefix, std::string& rest) {
@@ -230,10 +226,12 @@ LayerExt::Callback LayerExt::get_callback_by_description(const std::string& text
                 log("LayerExt: [%s] describes no layer to push", path.c_str());
                 return;
             }
-            const PushLayer& push = pushLayerFunction();
-            if (!push || !push(layer)) {
+            auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+            if (!scene) {
                 log("LayerExt: the running scene takes no modal layer; [%s] not shown", path.c_str());
+                return;
             }
+            scene->pushLayer(layer, true, false);
         };
     }
     return NodeExt::get_callback_by_description(text);
@@ -255,10 +253,6 @@ void LayerExt::onKeyReleased(KeyCode code) {
     if (code == KeyCode::Back && _dispatchKeyBack) {
         disappearance(false);
     }
-}
-
-void LayerExt::setPushLayer(PushLayer push) {
-    pushLayerFunction() = std::move(push);
 }
 
 } // namespace sw

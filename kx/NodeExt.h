@@ -109,13 +109,6 @@ public:
     void onEnter() override;
     void onKeyReleased(KeyCode code) override;
 
-    // Pushes a layer onto the running layered scene as an exclusive modal layer that does not
-    // wait for the shadow; false when the running scene is not a layered one. The game
-    // installs this at start-up; with an empty function, "pushlayer:" callbacks log that
-    // nothing could take the layer.
-    using PushLayer = std::function<bool(Layer* layer)>;
-    static void setPushLayer(PushLayer push);
-
 private:
     bool _appearancePending = true;
     bool _dispatchKeyBack = true;

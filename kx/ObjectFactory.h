@@ -15,6 +15,9 @@ namespace sw {
 // one name space; callers tell them apart with build<T>.
 class Factory : public Singlton<Factory> {
 public:
+    // The type table is filled once per process (the framework's types, then registration()).
+    static constexpr bool kKeptByResets = true;
+
     class IObject : public Ref {
     public:
         virtual IntrusivePtr<Ref> build() = 0;

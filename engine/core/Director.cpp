@@ -24,6 +24,15 @@ void exitAndRelease(Scene* scene) {
     scene->release();
 }
 
+// Counts a frame or a scene change under way for as long as it runs.
+struct Busy {
+    explicit Busy(int& count) : _count(count) { ++_count; }
+    ~Busy() { --_count; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    int& _count;
+};
+
 } // namespace
 
 Director* Director::getInstance() {
@@ -70,6 +79,7 @@ void Director::applyPendingSceneChanges() {
     // Requests made while scenes enter or exit wait for the next frame.
     std::vector<SceneRequest> requests;
     requests.swap(_requests);
+    const Busy busy(_busy);
     for (const SceneRequest& request : requests) {
         apply(request);
         if (request.scene) {
@@ -141,6 +151,7 @@ void Director::stepFrame(float dt) {
     if (!_animating || _ended) {
         return;
     }
+    const Busy busy(_busy);
     ++_totalFrames;
     _totalTime += dt;
     TextureCache::instance().processAsyncCompletions();
@@ -163,6 +174,7 @@ void Director::render() {
 }
 
 void Director::reset() {
+    SW_ASSERT(_busy == 0);
     for (const SceneRequest& request : _requests) {
         if (request.scene) {
             request.scene->release();

@@ -95,7 +95,8 @@ public:
 
     // Back to a fresh process for tests: every scene exits, is cleaned up and released;
     // schedules, actions, listeners, queued input, the pool, the time scale, the counters,
-    // the view and the backend are cleared. Font purge hooks stay.
+    // the view and the backend are cleared. Font purge hooks stay. Not from inside a frame or
+    // a scene change (an assertion): it would pull the scene from under the callback running.
     void reset();
 
 private:
@@ -130,6 +131,8 @@ private:
     Color4B _clearColor{0, 0, 0, 255};
     bool _ended = false;
     bool _animating = true;
+    // Frames and scene changes under way; their callbacks must not reset the director.
+    int _busy = 0;
     uint64_t _totalFrames = 0;
     double _totalTime = 0;
 };

@@ -1,6 +1,8 @@
 #include "system/Random.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 
 namespace sw {
 
@@ -27,6 +29,8 @@ struct Pcg32 {
     }
 };
 
+bool seeded = false;
+
 Pcg32& generator() {
     static Pcg32 pcg = [] {
         Pcg32 g;
@@ -44,8 +48,29 @@ float random01() {
     return float(generator().next() >> 8) * scale;
 }
 
-void setRandomSeed(unsigned seed) {
+void seedRandomness(uint64_t seed) {
+    srand48(static_cast<long>(seed & 0xffffffffu));
     generator().seed(seed);
+    seeded = true;
+}
+
+void seedRandomnessFromClockUnlessSeeded() {
+    if (!seeded) {
+        seedRandomness(static_cast<uint64_t>(std::time(nullptr)));
+    }
+}
+
+bool isRandomnessSeeded() {
+    return seeded;
+}
+
+void resetRandomness() {
+    // An unseeded 48-bit generator starts from a zero state (glibc); seed48 also restores
+    // the multiplier and addend.
+    unsigned short zero[3] = {0, 0, 0};
+    seed48(zero);
+    generator().seed(0);
+    seeded = false;
 }
 
 } // namespace sw

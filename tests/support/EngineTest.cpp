@@ -4,26 +4,21 @@
 #include "core/EventDispatcher.h"
 #include "media/TextureCache.h"
 #include "nodes/Scene.h"
-#include "system/FileUtils.h"
 
+#include "FrameworkReset.h"
 #include "common.h"
 
 namespace sw::test {
 
-namespace {
-
-void resetEngine() {
-    Director::getInstance()->reset();
-    TextureCache::instance().reset();
-    FileUtils::instance().reset();
-    // The point grammar reads the design size once; let it read this test's.
-    resetDesignSizeCache();
+void EngineTest::resetProcess() {
+    resetFramework();
 }
 
-} // namespace
-
 void EngineTest::SetUp() {
-    resetEngine();
+    resetProcess();
+    if (_checkLeaks) {
+        _live.start();
+    }
     TextureCache::instance().setDeterministic(true);
     Director* d = director();
     d->setFrameSize(_frameSize.width, _frameSize.height);
@@ -33,7 +28,10 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
-    resetEngine();
+    resetProcess();
+    if (_checkLeaks) {
+        _live.expectNoneLeaked();
+    }
 }
 
 Director* EngineTest::director() const {

@@ -1,13 +1,12 @@
 #include "sw-check/Session.h"
 
+#include "GameReset.h"
 #include "ImageManager.h"
 #include "Language.h"
 #include "ParamCollection.h"
-#include "base/AutoreleasePool.h"
 #include "common.h"
 #include "core/Director.h"
 #include "loadxml/xmlLoader.h"
-#include "media/BitmapFontCache.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
@@ -42,8 +41,8 @@ std::string makeWritableDirectory() {
 
 Session::Session(const std::string& root, const std::string& language, std::vector<std::string> languages)
     : _root(root, language), _languages(std::move(languages)) {
+    resetGame();
     FileUtils& files = FileUtils::instance();
-    files.reset();
     files.setResourceRoot(root);
     files.setSearchPaths(_root.searchPaths());
     // The language service would save the chosen language; keep that away from the player.
@@ -60,7 +59,6 @@ Session::Session(const std::string& root, const std::string& language, std::vect
     if (_languages.empty() && !language.empty()) {
         _languages = {language};
     }
-    xmlLoader::macros::clear();
     {
         const LogTap tap;
         setDeviceLanguageOverride(language.empty() ? "en" : language);
@@ -85,12 +83,7 @@ Session::Session(const std::string& root, const std::string& language, std::vect
 }
 
 Session::~Session() {
-    Director::getInstance()->reset();
-    AutoreleasePool::instance().drain();
-    BitmapFontCache::instance().purge();
-    TextureCache::instance().reset();
-    FileUtils::instance().reset();
-    setDeviceLanguageOverride("");
+    resetGame();
     if (!_writable.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(_writable, ec);

@@ -432,5 +432,44 @@ TEST_F(DirectorTest, ApplicationRunsFramesUntilTheSourceStopsOrTheDirectorEnds) 
     EXPECT_EQ(Application::getInstance(), nullptr);
 }
 
+// Resetting from a callback would release the scene that runs it; a tool that runs several
+// sessions resets between them, outside any frame.
+class ResettingScene : public Scene {
+public:
+    static ResettingScene* create() {
+        auto* scene = new ResettingScene();
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        Director::getInstance()->reset();
+    }
+};
+
+TEST_F(DirectorTest, ResetFromInsideAFrameOrASceneChangeIsAnAssertion) {
+    EXPECT_DEATH(
+        {
+            director()->runWithScene(Scene::create());
+            director()->applyPendingSceneChanges();
+            director()->getRunningScene()->schedule([this](float) { director()->reset(); }, "reset");
+            step();
+        },
+        "_busy == 0");
+    EXPECT_DEATH(
+        {
+            director()->runWithScene(ResettingScene::create());
+            director()->applyPendingSceneChanges();
+        },
+        "_busy == 0");
+
+    // Between frames it is what tests and tools do.
+    director()->runWithScene(Scene::create());
+    step();
+    director()->reset();
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+}
+
 } // namespace
 } // namespace sw

@@ -1,9 +1,6 @@
 #include "MediaFixture.h"
 
-#include "base/AutoreleasePool.h"
-#include "base/Ref.h"
-#include "media/BitmapFontCache.h"
-#include "media/TextureCache.h"
+#include "core/Reset.h"
 #include "support/FixtureFiles.h"
 #include "system/FileUtils.h"
 
@@ -25,19 +22,14 @@ SDL_Surface* solidSurface(int w, int h, Color4B fill) {
 } // namespace
 
 void MediaTest::SetUp() {
-    FileUtils::instance().reset();
+    resetEngine();
     FileUtils::instance().setResourceRoot(_dir.path());
-    TextureCache::instance().reset();
-    BitmapFontCache::instance().purge();
-    _liveAtStart = liveRefCount();
+    _live.start();
 }
 
 void MediaTest::TearDown() {
-    AutoreleasePool::instance().drain();
-    BitmapFontCache::instance().purge();
-    TextureCache::instance().reset();
-    EXPECT_EQ(liveRefCount(), _liveAtStart) << "objects leaked";
-    FileUtils::instance().reset();
+    resetEngine();
+    _live.expectNoneLeaked();
 }
 
 std::string MediaTest::writePng(const std::string& relative, int w, int h, Color4B fill) const {

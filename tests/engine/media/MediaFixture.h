@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Color.h"
+#include "support/LiveObjects.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 
 namespace sw::test {
 
-// A temporary resource root, fresh media caches, and a leak check: every Ref made during the
-// test must be gone once the pool is drained and the caches are emptied.
+// A temporary resource root, the engine reset before and after each test, and a leak check:
+// every Ref made during the test must be gone once the engine is reset.
 class MediaTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -24,7 +25,7 @@ protected:
 
 private:
     TempDir _dir;
-    long _liveAtStart = 0;
+    LiveObjects _live;
 };
 
 } // namespace sw::test

@@ -17,10 +17,6 @@ protected:
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
         }
     }
-    void TearDown() override {
-        TrueTypeFontCache::instance().purge();
-        MediaTest::TearDown();
-    }
 
     static Image render(const std::string& text, TextHAlignment alignment = TextHAlignment::Left,
                         float maxWidth = 0, const std::string& font = "Arial") {

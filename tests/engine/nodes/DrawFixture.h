@@ -24,20 +24,11 @@ namespace sw::test {
 // made during the test must be gone once the engine is reset.
 class DrawTest : public EngineTest {
 protected:
+    DrawTest() { _checkLeaks = true; }
+
     void SetUp() override {
-        _liveAtStart = liveRefCount();
         EngineTest::SetUp();
         FileUtils::instance().setResourceRoot(_dir.path());
-        TextureCache::instance().reset();
-        BitmapFontCache::instance().purge();
-    }
-
-    void TearDown() override {
-        EngineTest::TearDown();
-        AutoreleasePool::instance().drain();
-        BitmapFontCache::instance().purge();
-        TextureCache::instance().reset();
-        EXPECT_EQ(liveRefCount(), _liveAtStart) << "objects leaked";
     }
 
     std::string writePng(const std::string& relative, int w, int h,
@@ -84,7 +75,6 @@ protected:
 
     TempDir _dir;
     NullBackend _backend;
-    long _liveAtStart = 0;
 };
 
 } // namespace sw::test

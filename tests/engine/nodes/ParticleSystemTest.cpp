@@ -32,7 +32,7 @@ void run(ParticleSystem* system, int frames) {
 }
 
 TEST_F(ParticleSystemTest, EmitsAtItsRateUpToTheTotal) {
-    setRandomSeed(7);
+    seedRandomness(7);
     ParticleSystem* system = steadyEmitter(25);
     const std::pair<int, int> counts[] = {{0, 0}, {30, 4}, {60, 9}, {90, 14}, {240, 25}, {600, 25}};
     int frames = 0;
@@ -46,7 +46,7 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateUpToTheTotal) {
 
 TEST_F(ParticleSystemTest, SameSeedSameParticles) {
     auto snapshot = [] {
-        setRandomSeed(1234);
+        seedRandomness(1234);
         ParticleSystem* system = steadyEmitter(50);
         run(system, 120);
         std::vector<float> values;

@@ -1,4 +1,5 @@
 #include "system/AudioPlayer.h"
+#include "core/Reset.h"
 #include "system/FileUtils.h"
 #include "system/RecordingAudioBackend.h"
 
@@ -22,17 +23,14 @@ protected:
         _root.write("sounds/a.ogg", "a");
         _root.write("sounds/b.ogg", "b");
         _root.write("music/m.ogg", "m");
+        resetEngine();
         FileUtils::instance().setResourceRoot(_root.path());
-        audio().reset();
         auto backend = std::make_unique<RecordingAudioBackend>();
         _rec = backend.get();
         audio().setBackend(std::move(backend));
         _rec->clearCalls();
     }
-    void TearDown() override {
-        audio().reset();
-        FileUtils::instance().reset();
-    }
+    void TearDown() override { resetEngine(); }
 
     static AudioPlayer& audio() { return AudioPlayer::instance(); }
     std::string full(const std::string& relative) const { return _root.path() + relative; }

@@ -1,4 +1,5 @@
 #include "system/Preferences.h"
+#include "core/Reset.h"
 #include "system/FileUtils.h"
 
 #include "support/LogCapture.h"
@@ -14,13 +15,10 @@ namespace {
 class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        resetEngine();
         FileUtils::instance().setWritablePath(_dir.path());
-        prefs().reset();
     }
-    void TearDown() override {
-        prefs().reset();
-        FileUtils::instance().reset();
-    }
+    void TearDown() override { resetEngine(); }
 
     static Preferences& prefs() { return Preferences::instance(); }
     std::string file() const { return _dir.path() + "preferences.xml"; }

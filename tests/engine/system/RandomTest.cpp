@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace sw {
 namespace {
 
 std::vector<float> draw(unsigned seed, int count) {
-    setRandomSeed(seed);
+    seedRandomness(seed);
     std::vector<float> values;
     for (int i = 0; i < count; ++i)
         values.push_back(random01());
@@ -45,13 +46,51 @@ TEST(Random, StaysInTheUnitIntervalAndSpreadsOverIt) {
         EXPECT_NEAR(count, 2000, 200);
 }
 
-TEST(Random, SeedingDoesNotTouchTheCLibraryGenerator) {
-    srand48(5);
+TEST(Random, DrawingDoesNotTouchTheCLibraryGenerator) {
+    seedRandomness(5);
     const long expected = lrand48();
-    srand48(5);
-    setRandomSeed(99);
+    seedRandomness(5);
+    random01();
     random01();
     EXPECT_EQ(lrand48(), expected);
+}
+
+// Both streams of one seed: what a replay of a run depends on.
+std::pair<std::vector<long>, std::vector<float>> streams(int count) {
+    std::pair<std::vector<long>, std::vector<float>> drawn;
+    for (int i = 0; i < count; ++i) {
+        drawn.first.push_back(lrand48());
+        drawn.second.push_back(random01());
+    }
+    return drawn;
+}
+
+TEST(Random, OneSeedFixesBothSourcesAndTheClockDoesNotOverrideIt) {
+    resetRandomness();
+    EXPECT_FALSE(isRandomnessSeeded());
+    seedRandomness(77);
+    const auto expected = streams(8);
+
+    seedRandomness(77);
+    seedRandomnessFromClockUnlessSeeded();
+    EXPECT_EQ(streams(8), expected);
+    EXPECT_NE((seedRandomness(78), streams(8)), expected);
+
+    // The clock seeds once a reset has forgotten the seed, and that counts as a seed.
+    resetRandomness();
+    seedRandomnessFromClockUnlessSeeded();
+    EXPECT_TRUE(isRandomnessSeeded());
+    seedRandomness(77);
+    EXPECT_EQ(streams(8), expected);
+}
+
+TEST(Random, ResetGivesTheSameStreamsEveryTime) {
+    resetRandomness();
+    const auto first = streams(8);
+    seedRandomness(3);
+    resetRandomness();
+    EXPECT_EQ(streams(8), first);
+    EXPECT_FALSE(isRandomnessSeeded());
 }
 
 TEST(Clock, NeverGoesBack) {

@@ -1,4 +1,5 @@
 #include "system/SdlMixerAudioBackend.h"
+#include "core/Reset.h"
 #include "system/AudioPlayer.h"
 #include "system/FileUtils.h"
 
@@ -58,10 +59,7 @@ protected:
         if (!_backend->isOpen())
             GTEST_SKIP() << "no audio device";
     }
-    void TearDown() override {
-        AudioPlayer::instance().reset();
-        FileUtils::instance().reset();
-    }
+    void TearDown() override { resetEngine(); }
 
     test::TempDir _dir;
     std::string _tone;

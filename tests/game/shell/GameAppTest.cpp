@@ -4,6 +4,7 @@
 #include "AudioEngine.h"
 #include "Events.h"
 #include "GameApp.h"
+#include "GameReset.h"
 #include "GameServices.h"
 #include "Language.h"
 #include "SmartScene.h"
@@ -13,9 +14,13 @@
 #include "loadxml/xmlLoader.h"
 #include "system/AudioPlayer.h"
 #include "system/FileUtils.h"
+#include "system/Random.h"
 #include "system/RecordingAudioBackend.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace sw::test {
 namespace {
@@ -140,6 +145,65 @@ TEST_F(GameAppTest, BackgroundPausesTheLoopAndTheSoundAndForegroundResumesThem) 
     }
     EXPECT_EQ(ops, (std::vector<AudioOp>{AudioOp::PauseAllEffects, AudioOp::PauseMusic,
                                          AudioOp::ResumeAllEffects, AudioOp::ResumeMusic}));
+}
+
+// Both random streams, as a replay reads them.
+std::pair<std::vector<long>, std::vector<float>> draws() {
+    std::pair<std::vector<long>, std::vector<float>> drawn;
+    for (int i = 0; i < 6; ++i) {
+        drawn.first.push_back(lrand48());
+        drawn.second.push_back(random01());
+    }
+    return drawn;
+}
+
+TEST_F(GameAppTest, ASeedHoldsWhetherTheApplicationIsMadeBeforeOrAfterIt) {
+    seedRandomness(2024);
+    const auto expected = draws();
+
+    seedRandomness(2024);
+    auto app = std::make_unique<GameApp>();
+    EXPECT_EQ(draws(), expected) << "seeded, then the application made";
+    app.reset();
+
+    app = std::make_unique<GameApp>();
+    seedRandomness(2024);
+    EXPECT_EQ(draws(), expected) << "the application made, then seeded";
+}
+
+TEST_F(GameAppTest, WithoutASeedTheApplicationSeedsFromTheClock) {
+    ASSERT_FALSE(isRandomnessSeeded()) << "the reset forgets any seed";
+    GameApp app;
+    EXPECT_TRUE(isRandomnessSeeded());
+}
+
+// What a launch leaves behind in the process is gone after the game's reset: a new service
+// runs its set-up again, and no hook of the launch is left to reach the old application.
+TEST_F(GameAppTest, TheGameResetLeavesNothingOfALaunch) {
+    launch();
+    AudioEngine::shared().soundEnabled(false);
+    ASSERT_TRUE(EventScene::GetScene);
+    ASSERT_TRUE(AudioEngine::IsSoundEnabled);
+    _app.reset();
+    _store.reset();
+
+    resetGame();
+    EXPECT_FALSE(EventScene::GetScene);
+    EXPECT_FALSE(AudioEngine::IsSoundEnabled);
+    EXPECT_FALSE(AudioEngine::IsMusicEnabled);
+    EXPECT_EQ(xmlLoader::macros::parse("##PLATFORM_PC##"), "PLATFORM_PC");
+    EXPECT_EQ(FileUtils::instance().getSearchPaths(), std::vector<std::string>{""});
+    EXPECT_FALSE(GameServices::isSignedIn());
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_FLOAT_EQ(AudioPlayer::instance().getEffectsVolume(), 1) << "the switch is the service's";
+
+    // A new language service, which the old application does not watch.
+    FileUtils::instance().setResourceRoot(root());
+    Language::shared().set("ru");
+    EXPECT_EQ(Language::shared().getCurrentLanguage(), "ru");
+    EXPECT_EQ(FileUtils::instance().getSearchPaths(), std::vector<std::string>{""})
+        << "no observer of the old launch moved the search paths";
+    EXPECT_TRUE(AudioEngine::shared().isSoundEnabled());
 }
 
 class DesignResolutionTest : public ShellTest,

@@ -1,17 +1,8 @@
 #include "ShellFixture.h"
 
-#include "AudioEngine.h"
-#include "Events.h"
 #include "GameApp.h"
-#include "GameServices.h"
-#include "ImageManager.h"
-#include "Language.h"
-#include "NodeExt.h"
+#include "GameReset.h"
 #include "UserData.h"
-#include "loadxml/xmlLoader.h"
-#include "media/SpriteFrame.h"
-#include "media/Texture.h"
-#include "system/AudioPlayer.h"
 #include "system/DeviceLanguage.h"
 #include "system/FileUtils.h"
 
@@ -160,35 +151,21 @@ void ShellTest::writeContent(const std::string& relative, const std::string& con
     _root->write(relative, contents);
 }
 
+void ShellTest::resetProcess() {
+    resetGame();
+}
+
 void ShellTest::SetUp() {
     EngineTest::SetUp();
     FileUtils::instance().setResourceRoot(root());
     FileUtils::instance().setWritablePath(_writable.path());
-    __userdata::reset();
     setDeviceLanguageOverride("en");
-    xmlLoader::macros::clear();
-    AudioPlayer::instance().reset();
-    AudioEngine::shared().reset();
-    GameServices::reset();
-    ImageManager::shared().onCreate();
-    Language::shared().onCreate();
 }
 
 void ShellTest::TearDown() {
     _app.reset();
     _store.reset();
-    EventScene::GetScene = nullptr;
-    LayerExt::setPushLayer(nullptr);
-    EventPlaySound::setSoundService(nullptr, nullptr);
-    AudioEngine::IsSoundEnabled = nullptr;
-    AudioEngine::IsMusicEnabled = nullptr;
-    AudioEngine::SoundEnableChanged.remove(0);
-    AudioEngine::MusicEnableChanged.remove(0);
-    Language::shared().observer.remove(0);
-    GameServices::reset();
-    setDeviceLanguageOverride("");
     EngineTest::TearDown();
-    __userdata::reset();
 }
 
 GameApp& ShellTest::launch() {

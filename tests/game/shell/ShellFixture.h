@@ -21,13 +21,15 @@ std::string sheetPlist(const std::string& picture, const std::vector<std::string
 // German, a sounds file, a title with a Russian variant, a loading screen with three hints,
 // dialogs, and level and unit files under ini/maps/ and ini/units/. Descriptions are cached
 // for the process, so every test sees the same root; each test gets a fresh writable
-// directory (a first run) and a fresh user store, language, image scopes, macros and sound.
+// directory (a first run) and the game reset before and after it (a fresh user store,
+// language, image scopes, macros, sound and hooks).
 class ShellTest : public EngineTest {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
+    void resetProcess() override;
 
     // A new application, launched; the previous one goes first.
     GameApp& launch();

@@ -83,7 +83,7 @@ TEST(Conversions, StrToReadsThroughAStreamAndFailsToZero) {
 }
 
 TEST(Conversions, RandomRangeDrawsBetweenItsEndsEachTime) {
-    setRandomSeed(11);
+    seedRandomness(11);
     std::set<float> seen;
     for (int i = 0; i < 50; ++i) {
         const float value = strToFloat("100..200");

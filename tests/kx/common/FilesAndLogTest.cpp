@@ -1,5 +1,7 @@
 #include "common.h"
 
+#include "core/Reset.h"
+
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "system/FileUtils.h"
@@ -16,11 +18,11 @@ namespace {
 class FileExistence : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::instance().reset();
+        resetEngine();
         FileUtils::instance().setResourceRoot(_root.path());
         FileUtils::instance().setSearchPaths({""});
     }
-    void TearDown() override { FileUtils::instance().reset(); }
+    void TearDown() override { resetEngine(); }
 
     test::TempDir _root;
 };

@@ -71,7 +71,7 @@ TEST(Geometry, PointsOnACircleGoCounterClockwiseFromTheStartAngle) {
 }
 
 TEST(Geometry, RandomPointInPlaceLiesOnTheCircle) {
-    setRandomSeed(5);
+    seedRandomness(5);
     const Point center(100, 50);
     std::set<float> xs;
     for (int i = 0; i < 20; ++i) {

@@ -46,7 +46,7 @@ TEST_F(DesignSized, PointPrefixesPlaceAgainstTheDesignSize) {
 }
 
 TEST_F(DesignSized, EachCoordinateMayBeARandomRange) {
-    setRandomSeed(3);
+    seedRandomness(3);
     for (int i = 0; i < 20; ++i) {
         const Point p = strToPoint("100..200x50");
         EXPECT_GE(p.x, 100.f);
@@ -56,11 +56,11 @@ TEST_F(DesignSized, EachCoordinateMayBeARandomRange) {
 }
 
 TEST_F(DesignSized, RandomRangesDrawOffsetFirstThenXThenY) {
-    setRandomSeed(9);
+    seedRandomness(9);
     const float u1 = random01();
     const float u2 = random01();
     const float u3 = random01();
-    setRandomSeed(9);
+    seedRandomness(9);
     const Point p = strToPoint("1..2x3..4add:5..6x0");
     EXPECT_FLOAT_EQ(p.x, (1 + u2) + (5 + u1));
     EXPECT_FLOAT_EQ(p.y, 3 + u3);
@@ -76,7 +76,7 @@ TEST_F(DesignSized, SizesAndRectsReadThroughThePointGrammar) {
 }
 
 TEST_F(DesignSized, StrechMaxAndMinGiveBothAxesOneDraw) {
-    setRandomSeed(4);
+    seedRandomness(4);
     const Strech s = strToStrech("10x10:xy[max:1..3,min:0.1..0.5]");
     EXPECT_EQ(s.maxx, s.maxy);
     EXPECT_EQ(s.minx, s.miny);

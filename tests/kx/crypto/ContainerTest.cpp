@@ -1,3 +1,4 @@
+#include "core/Reset.h"
 #include "loadxml/Crypto.h"
 #include "support/AtomicWriteFault.h"
 #include "support/LogCapture.h"
@@ -47,10 +48,10 @@ std::string textOf(const pugi::xml_document& document) {
 class Container : public testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::instance().reset();
+        resetEngine();
         FileUtils::instance().setResourceRoot(_root.path());
     }
-    void TearDown() override { FileUtils::instance().reset(); }
+    void TearDown() override { resetEngine(); }
 
     std::string path(const std::string& relative) const { return _root.path() + relative; }
 

@@ -1,5 +1,6 @@
 #include "Events.h"
 
+#include "AudioEngine.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "kx/events/EventsFixture.h"
@@ -20,15 +21,12 @@ class PlaySound : public EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
-        AudioPlayer::instance().reset();
         write("sounds/hit.ogg", "not decoded by the recording backend");
         _owner = context("");
     }
 
     void TearDown() override {
-        EventPlaySound::setSoundService({}, {});
         _owner = nullptr;
-        AudioPlayer::instance().reset();
         EventsTest::TearDown();
     }
 
@@ -115,18 +113,18 @@ TEST_F(PlaySound, LoopPlayedAgainBeforeItsStopIsStoppedWithTheFirst) {
     sound->execute(_owner);
     step(5, kDt);
     sound->execute(_owner);
-    EXPECT_EQ(plays(), 2u);
-    step(6, kDt);
+    // The sound service keeps one instance of a looping effect for all its users.
     const std::vector<AudioCall> played = calls(AudioOp::PlayEffect);
+    ASSERT_EQ(played.size(), 1u);
+    step(6, kDt);
     const std::vector<AudioCall> stopped = calls(AudioOp::StopEffect);
-    ASSERT_EQ(stopped.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(stopped[i].id, played[i].id);
-        EXPECT_EQ(audio().effectState(played[i].id), RecordingAudioBackend::EffectState::None);
-    }
+    ASSERT_EQ(stopped.size(), 1u) << "once both plays are stopped";
+    EXPECT_EQ(stopped[0].id, played[0].id);
+    EXPECT_EQ(audio().effectState(played[0].id), RecordingAudioBackend::EffectState::None);
 }
 
 TEST_F(PlaySound, EventLivesOnItsTimersUntilItHasPlayedAndStopped) {
+    AudioEngine::shared(); // the sound service's frame ticker is not the event's
     const long live = liveRefCount();
     event(R"(<playsound sound="sounds/hit.ogg" looped="yes" predelay="0.5" duration="1"/>)")->execute(_owner);
     EXPECT_EQ(liveRefCount(), live + 1) << "held by the play timer";
@@ -139,12 +137,10 @@ TEST_F(PlaySound, EventLivesOnItsTimersUntilItHasPlayedAndStopped) {
 TEST_F(PlaySound, PanoramIsKeptWithinTheStereoRange) {
     struct Case {
         const char* panoram;
-        float pan;
         const char* kept;
         bool reported;
     };
-    const Case cases[] = {
-        {"-0.5", -0.5f, "-0.5", false}, {"1", 1, "1", false}, {"1.5", 1, "1", true}, {"-3", -1, "-1", true}};
+    const Case cases[] = {{"-0.5", "-0.5", false}, {"1", "1", false}, {"1.5", "1", true}, {"-3", "-1", true}};
     for (const Case& c : cases) {
         audio().clearCalls();
         LogCapture log;
@@ -153,8 +149,8 @@ TEST_F(PlaySound, PanoramIsKeptWithinTheStereoRange) {
         EXPECT_EQ(sound->getParam("panoram"), c.kept);
         sound->execute(_owner);
         EXPECT_EQ(log.contains("_panoram >= -1 && _panoram <= 1"), c.reported) << c.panoram;
-        ASSERT_EQ(plays(), 1u);
-        EXPECT_FLOAT_EQ(calls(AudioOp::PlayEffect)[0].pan, c.pan) << c.panoram;
+        EXPECT_EQ(plays(), 1u) << c.panoram;
+        step(1, kDt); // the next case plays the same sound
     }
 }
 
@@ -172,34 +168,26 @@ TEST_F(PlaySound, ParametersReadBackAsTextWithMacrosExpanded) {
     EXPECT_EQ(event("<playsound/>")->getParam("looped"), "no");
 }
 
-TEST_F(PlaySound, InstalledSoundServicePlaysAndStops) {
-    struct Played {
-        std::string sound;
-        bool looped;
-        float panoram;
-    };
-    std::vector<Played> played;
-    std::vector<int> stopped;
-    int nextId = 7;
-    EventPlaySound::setSoundService(
-        [&](const std::string& sound, bool looped, float panoram) {
-            played.push_back({sound, looped, panoram});
-            return nextId;
-        },
-        [&](int id) { stopped.push_back(id); });
+// Nothing of the game is wired here: the stored switch is read when the sound service is
+// made, and the service starts one effect per frame.
+TEST_F(PlaySound, PlaysThroughTheSoundServiceWithItsSwitchAndOncePerFrame) {
+    AudioEngine::IsSoundEnabled = [] { return false; };
+    macros::set("hit", "sounds/hit.ogg");
+    const EventBase::Pointer first = event(R"(<playsound sound="##hit##"/>)");
+    const EventBase::Pointer second = event(R"(<playsound sound="sounds/hit.ogg"/>)");
+    first->execute(_owner);
+    second->execute(_owner);
+    EXPECT_EQ(plays(), 1u) << "one start of an effect per frame";
+    EXPECT_EQ(AudioPlayer::instance().getEffectsVolume(), 0) << "the stored switch is off";
+    const std::vector<AudioCall> volumes = calls(AudioOp::SetEffectsVolume);
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_EQ(volumes.back().volume, 0);
 
-    EventBase::Pointer sound =
-        event(R"(<playsound sound="##hit##" looped="yes" duration="1" panoram="0.5"/>)");
-    sound->execute(_owner);
-    nextId = -1; // the service played nothing this time
-    sound->execute(_owner);
-    step(11, kDt);
-    ASSERT_EQ(played.size(), 2u);
-    EXPECT_EQ(played[0].sound, "hit");
-    EXPECT_TRUE(played[0].looped);
-    EXPECT_FLOAT_EQ(played[0].panoram, 0.5f);
-    EXPECT_EQ(stopped, (std::vector<int>{7})) << "an id of -1 is not stopped";
-    EXPECT_EQ(plays(), 0u) << "the audio player is not used";
+    step(1, kDt);
+    AudioEngine::shared().soundEnabled(true);
+    second->execute(_owner);
+    EXPECT_EQ(plays(), 2u) << "a new frame plays it again";
+    EXPECT_GT(AudioPlayer::instance().getEffectsVolume(), 0);
 }
 
 } // namespace

@@ -40,7 +40,6 @@ protected:
     }
 
     void TearDown() override {
-        EventScene::GetScene = nullptr;
         _owner = nullptr;
         EventsTest::TearDown();
     }
@@ -101,12 +100,6 @@ protected:
     void SetUp() override {
         EventsTest::SetUp();
         FileUtils::instance().setWritablePath(_writable.path());
-        kxStatistic::clear();
-    }
-
-    void TearDown() override {
-        kxStatistic::clear();
-        EventsTest::TearDown();
     }
 
     static Strings loggedLines() {

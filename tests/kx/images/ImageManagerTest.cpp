@@ -24,22 +24,15 @@
 namespace sw::test {
 namespace {
 
-// A headless engine over a temporary resource root, and an image manager with only its
-// first scope. Everything made during a test must be gone once the scopes are dropped.
+// A headless engine over a temporary resource root, and a new image manager with only its
+// first scope. Everything made during a test must be gone once the reset drops the manager.
 class ImageManagerTest : public EngineTest {
 protected:
+    ImageManagerTest() { _checkLeaks = true; }
+
     void SetUp() override {
-        ImageManager::shared().onCreate();
-        _liveAtStart = liveRefCount();
         EngineTest::SetUp();
         FileUtils::instance().setResourceRoot(_dir.path());
-    }
-
-    void TearDown() override {
-        ImageManager::shared().onCreate();
-        EngineTest::TearDown();
-        AutoreleasePool::instance().drain();
-        EXPECT_EQ(liveRefCount(), _liveAtStart) << "objects leaked";
     }
 
     void writePng(const std::string& relative, int w, int h) const {
@@ -61,7 +54,6 @@ protected:
     static ImageManager& images() { return ImageManager::shared(); }
 
     TempDir _dir;
-    long _liveAtStart = 0;
 };
 
 TEST_F(ImageManagerTest, SheetFramesAreNamedByAtlasOrByPlistPath) {

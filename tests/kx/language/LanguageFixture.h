@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameworkReset.h"
 #include "Language.h"
 #include "UserData.h"
 #include "loadxml/xmlLoader.h"
@@ -34,24 +35,22 @@ inline std::string languagePack(const std::vector<Row>& rows) {
 // language fixed by the override, and a helper to write the three language files.
 class LanguageRoot {
 public:
-    LanguageRoot() { attach(); }
+    // Starts from a fresh framework, as a fixture without a reset of its own needs.
+    LanguageRoot() {
+        resetFramework();
+        attach();
+    }
 
-    // Points the file utilities at this root again, after something reset them.
+    // Points the file utilities at this root again, after a reset cleared them.
     void attach() const {
-        FileUtils::instance().reset();
         FileUtils::instance().setResourceRoot(_dir.path() + "content/");
         FileUtils::instance().setWritablePath(_dir.path() + "save/");
-        __userdata::reset();
-        xmlLoader::macros::clear();
         setDeviceLanguageOverride("en");
     }
 
     ~LanguageRoot() {
         _user.reset();
-        setDeviceLanguageOverride("");
-        __userdata::reset();
-        xmlLoader::macros::clear();
-        FileUtils::instance().reset();
+        resetFramework();
     }
 
     void writePacks(const std::vector<Row>& rows, const std::vector<Row>& extRows = {}) const {

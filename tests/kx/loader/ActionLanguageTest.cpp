@@ -142,7 +142,7 @@ TEST_F(ActionLanguage, TextIsMacroExpandedBeforeItIsRead) {
 }
 
 TEST_F(ActionLanguage, RandomRangesAreDrawnWhenTheActionIsBuilt) {
-    setRandomSeed(5);
+    seedRandomness(5);
     float shortest = 1;
     float longest = 0;
     for (int i = 0; i < 40; ++i) {
@@ -161,7 +161,7 @@ TEST_F(ActionLanguage, RandomRangesAreDrawnWhenTheActionIsBuilt) {
 }
 
 TEST_F(ActionLanguage, ReversedRangesAreContentErrors) {
-    setRandomSeed(1);
+    seedRandomness(1);
     {
         LogCapture log;
         EXPECT_NE(load_action("DelayTime[2..1]"), nullptr);

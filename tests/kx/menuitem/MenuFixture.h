@@ -4,11 +4,8 @@
 
 #include "AudioEngine.h"
 #include "ObjectFactory.h"
-#include "base/AutoreleasePool.h"
 #include "base/Ref.h"
 #include "kx/language/LanguageFixture.h"
-#include "media/BitmapFontCache.h"
-#include "media/TextureCache.h"
 #include "nodes/Scene.h"
 #include "support/EngineTest.h"
 #include "support/FixtureFiles.h"
@@ -26,28 +23,18 @@ namespace sw::test {
 // the recording audio backend, and a check that nothing made in the test outlives it.
 class MenuTest : public EngineTest {
 protected:
+    MenuTest() { _checkLeaks = true; }
+
     void SetUp() override {
-        Factory::shared();     // its type table lives for the process
-        AudioEngine::shared(); // so does the sound service and its ticker
-        _liveAtStart = liveRefCount();
+        Factory::shared(); // its type table lives for the process
         EngineTest::SetUp();
         _root.attach();
-        TextureCache::instance().reset();
-        BitmapFontCache::instance().purge();
-        AudioPlayer::instance().reset();
         _root.writePacks({{"id", {"en", "ru"}}, {"play", {"Play", "Igrat"}}, {"shop", {"Shop", "Lavka"}}});
         _root.writeSettings("default=\"en\"");
         _root.reload();
     }
 
-    void TearDown() override {
-        EngineTest::TearDown();
-        AutoreleasePool::instance().drain();
-        BitmapFontCache::instance().purge();
-        TextureCache::instance().reset();
-        EXPECT_EQ(liveRefCount(), _liveAtStart) << "objects leaked";
-    }
-
+    // A solid PNG under the resource root; returns `relative`.
     std::string writePng(const std::string& relative, int w, int h,
                          Color4B fill = {255, 255, 255, 255}) const {
         return test::writePng(_root.dir().path() + "content/", relative, w, h, fill);
@@ -76,7 +63,6 @@ protected:
     }
 
     LanguageRoot _root;
-    long _liveAtStart = 0;
 };
 
 } // namespace sw::test

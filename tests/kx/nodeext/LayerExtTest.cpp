@@ -1,6 +1,7 @@
 #include "NodeExt.h"
 
 #include "SmartScene.h"
+#include "core/Director.h"
 #include "kx/nodeext/NodeExtFixture.h"
 #include "nodes/Scene.h"
 #include "support/LogCapture.h"
@@ -16,11 +17,6 @@ using Strings = std::vector<std::string>;
 
 class LayerExtTest : public NodeExtTest {
 protected:
-    void TearDown() override {
-        LayerExt::setPushLayer({});
-        NodeExtTest::TearDown();
-    }
-
     // A layer named "dialog"; `events` goes inside its "events" element. Documents are cached
     // for the process, so each call writes a file of its own.
     IntrusivePtr<LayerExt> dialog(const std::string& events = "") {
@@ -116,39 +112,46 @@ TEST_F(LayerExtTest, OtherCallbacksAreTheExtendedNodes) {
     EXPECT_FALSE(layer->get_callback_by_description("open"));
 }
 
-TEST_F(LayerExtTest, PushLayerHandsTheDescribedLayerToTheLayeredScene) {
+TEST_F(LayerExtTest, PushLayerPutsTheDescribedLayerOnTheRunningLayeredScene) {
     const std::string shop = writeXml("shop.xml", R"(<layer type="layerext" name="shop"/>)");
     const std::string plain = writeXml("plain.xml", R"(<node type="nodeext" name="plain"/>)");
     IntrusivePtr<LayerExt> layer = dialog();
+    writePng("images/my_mysquare.png", 1, 1); // the shadow under a modal layer
 
     struct Case {
         std::string path;
-        bool hooked;
-        bool accepts;
-        Strings pushed;
+        bool layeredScene;
+        const char* pushed; // the top group's layer afterwards, null when nothing was pushed
         const char* logged;
     };
     const Case cases[] = {
-        {shop, true, true, {"shop"}, nullptr},
-        {shop, true, false, {"shop"}, "the running scene takes no modal layer"},
-        {shop, false, false, {}, "the running scene takes no modal layer"},
-        {plain, true, true, {}, "describes no layer to push"},
+        {shop, true, "shop", nullptr},
+        {shop, false, nullptr, "the running scene takes no modal layer"},
+        {plain, true, nullptr, "describes no layer to push"},
     };
     for (const Case& c : cases) {
-        Strings pushed;
-        if (c.hooked) {
-            LayerExt::setPushLayer([&pushed, &c](Layer* pushedLayer) {
-                pushed.push_back(pushedLayer->getName());
-                return c.accepts;
-            });
+        SmartScene::Pointer layered = SmartScene::create(Layer::create());
+        if (c.layeredScene) {
+            director()->replaceScene(layered);
         } else {
-            LayerExt::setPushLayer({});
+            director()->replaceScene(Scene::create());
         }
+        director()->applyPendingSceneChanges();
         const LayerExt::Callback push = layer->get_callback_by_description("pushlayer:" + c.path);
         ASSERT_TRUE(push);
         LogCapture log;
         push(nullptr);
-        EXPECT_EQ(pushed, c.pushed) << c.path;
+        if (c.pushed) {
+            // An exclusive group of its own, on stage at once: it does not wait for the shadow.
+            ASSERT_EQ(layered->getStack().size(), 2u) << c.path;
+            ASSERT_EQ(layered->getStack().back().size(), 1u) << c.path;
+            Layer* top = layered->getStack().back().front();
+            EXPECT_EQ(top->getName(), c.pushed) << c.path;
+            EXPECT_EQ(top->getParent(), layered.ptr()) << c.path;
+            EXPECT_FALSE(layered->getMainLayer()->isRunning()) << "the main layer is paused";
+        } else {
+            EXPECT_EQ(layered->getStack().size(), 1u) << c.path;
+        }
         if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged)) << c.path;
         } else {

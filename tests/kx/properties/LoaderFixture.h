@@ -23,14 +23,6 @@ protected:
         // Creators made by the factory live for the process; make them before the leak count.
         bookFakeNodes();
         DrawTest::SetUp();
-        xmlLoader::macros::clear();
-    }
-
-    void TearDown() override {
-        xmlLoader::macros::clear();
-        xmlLoader::setFrameLookup({});
-        xmlLoader::setTranslator({});
-        DrawTest::TearDown();
     }
 
     // "ini/<suite>/<test>/<name>": unique to this test.

@@ -98,7 +98,7 @@ TEST_P(AnyNodeProperty, SetsTheNodeByTheTable) {
 INSTANTIATE_TEST_SUITE_P(Table, AnyNodeProperty, ::testing::ValuesIn(kAnyNodeCases));
 
 TEST_F(SetPropertyTest, RandomIntervalStaysInsideItsRange) {
-    setRandomSeed(3);
+    seedRandomness(3);
     IntrusivePtr<Node> node = build("node");
     for (int i = 0; i < 50; ++i) {
         setProperty(node, "posinterval", "10..20x-5..-1");

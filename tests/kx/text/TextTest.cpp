@@ -22,22 +22,15 @@ constexpr char kVectorFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 // A headless engine, a language root with English and "Russian" texts, and a leak check.
 class TextTest : public EngineTest {
 protected:
+    TextTest() { _checkLeaks = true; }
+
     void SetUp() override {
         Factory::shared(); // its type table lives for the process
-        _liveAtStart = liveRefCount();
         EngineTest::SetUp();
         _root.attach();
-        BitmapFontCache::instance().purge();
         _root.writePacks({{"id", {"en", "ru"}}, {"hello", {"Hello", "Privet"}}, {"bye", {"Bye", "Poka"}}});
         _root.writeSettings("default=\"en\"");
         _root.reload();
-    }
-
-    void TearDown() override {
-        EngineTest::TearDown();
-        AutoreleasePool::instance().drain();
-        BitmapFontCache::instance().purge();
-        EXPECT_EQ(liveRefCount(), _liveAtStart) << "objects leaked";
     }
 
     // "A" and "B" advance 10 points, the space 5; lines are `lineHeight` high.
@@ -48,7 +41,6 @@ protected:
     static Language& language() { return Language::shared(); }
 
     LanguageRoot _root;
-    long _liveAtStart = 0;
 };
 
 TEST_F(TextTest, UsesTheBitmapFontThatLoadsElseArial27) {

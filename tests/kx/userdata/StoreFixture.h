@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UserData.h"
+
+#include "FrameworkReset.h"
 #include "support/TempDir.h"
 #include "system/FileUtils.h"
 
@@ -27,17 +29,15 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 class StoreFixture : public testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::instance().reset();
+        resetFramework();
         FileUtils::instance().setResourceRoot(_dir.path() + "content");
         FileUtils::instance().setWritablePath(_dir.path() + "save");
-        __userdata::reset();
         _data = std::make_unique<kxUserData>();
     }
 
     void TearDown() override {
         _data.reset();
-        __userdata::reset();
-        FileUtils::instance().reset();
+        resetFramework();
     }
 
 public:

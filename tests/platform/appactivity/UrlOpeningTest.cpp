@@ -1,5 +1,6 @@
 // The URL and store-page requests of the node framework, down to the platform layer's opener.
 #include "AppActivity.h"
+#include "PlatformReset.h"
 #include "common.h"
 #include "support/LogCapture.h"
 
@@ -14,10 +15,7 @@ namespace {
 
 class UrlOpening : public ::testing::Test {
 protected:
-    void TearDown() override {
-        AppActivity::setUrlOpener({});
-        AppActivity::setStoreUrl("");
-    }
+    void TearDown() override { resetPlatform(); }
 };
 
 TEST_F(UrlOpening, OnlyWebAddressesReachTheOpener) {

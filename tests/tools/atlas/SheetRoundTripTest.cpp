@@ -3,6 +3,7 @@
 
 #include "AtlasFixture.h"
 #include "base/AutoreleasePool.h"
+#include "core/Reset.h"
 #include "media/SpriteFrame.h"
 #include "media/SpriteFrameCache.h"
 #include "media/TextureCache.h"
@@ -19,15 +20,10 @@ using test::writePng;
 class SheetRoundTrip : public testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::instance().reset();
+        resetEngine();
         FileUtils::instance().setResourceRoot(_dir.path());
-        TextureCache::instance().reset();
     }
-    void TearDown() override {
-        AutoreleasePool::instance().drain();
-        TextureCache::instance().reset();
-        FileUtils::instance().reset();
-    }
+    void TearDown() override { resetEngine(); }
 
     sw::test::TempDir _dir;
 };

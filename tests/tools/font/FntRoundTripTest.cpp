@@ -2,6 +2,7 @@
 #include "sw-font/FontTool.h"
 
 #include "base/AutoreleasePool.h"
+#include "core/Reset.h"
 #include "media/BitmapFont.h"
 #include "media/BitmapFontCache.h"
 #include "media/Texture.h"
@@ -18,16 +19,10 @@ namespace {
 class FntRoundTrip : public testing::Test {
 protected:
     void SetUp() override {
-        FileUtils::instance().reset();
+        resetEngine();
         FileUtils::instance().setResourceRoot(_dir.path());
-        TextureCache::instance().reset();
     }
-    void TearDown() override {
-        AutoreleasePool::instance().drain();
-        BitmapFontCache::instance().purge();
-        TextureCache::instance().reset();
-        FileUtils::instance().reset();
-    }
+    void TearDown() override { resetEngine(); }
 
     sw::test::TempDir _dir;
 };

@@ -1,3 +1,4 @@
+#include "core/Reset.h"
 #include "loadxml/Crypto.h"
 #include "support/TempDir.h"
 #include "system/FileUtils.h"
@@ -28,7 +29,7 @@ std::string readFile(const std::string& path) {
 
 class SwPack : public testing::Test {
 protected:
-    void TearDown() override { FileUtils::instance().reset(); }
+    void TearDown() override { resetEngine(); }
 
     ToolRun run(const std::string& arguments) const {
         const std::string out = _dir.path() + "out.txt";
