@@ -49,7 +49,19 @@ float random01() {
 }
 
 void seedRandomness(uint64_t seed) {
-    srand48(static_cast<long>(seed & 0xffffffffu));
+    // srand48 keeps the low 32 bits above a fixed 0x330E. Seeds above 32 bits fold their high
+    // half into those 16 bits, so they differ from their low half's stream while every
+    // smaller seed replays exactly as srand48 gives it.
+    const auto low = static_cast<uint32_t>(seed);
+    const auto high = static_cast<uint32_t>(seed >> 32);
+    auto fold = static_cast<uint16_t>((high * 0x9E3779B1u) >> 16);
+    if (fold == 0 && high != 0) {
+        fold = 1;
+    }
+    unsigned short state[3] = {static_cast<unsigned short>(0x330E ^ fold),
+                               static_cast<unsigned short>(low & 0xffffu),
+                               static_cast<unsigned short>(low >> 16)};
+    seed48(state);
     generator().seed(seed);
     seeded = true;
 }

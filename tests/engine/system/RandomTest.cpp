@@ -55,6 +55,32 @@ TEST(Random, DrawingDoesNotTouchTheCLibraryGenerator) {
     EXPECT_EQ(lrand48(), expected);
 }
 
+std::vector<long> lrand48Stream(uint64_t seed, int count) {
+    seedRandomness(seed);
+    std::vector<long> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(lrand48());
+    return values;
+}
+
+TEST(Random, SeedsBelow32BitsGiveTheCLibraryStreamAndLargerSeedsUseEveryBit) {
+    for (unsigned seed : {0u, 7u, 0xffffffffu}) {
+        SCOPED_TRACE(seed);
+        srand48(long(seed));
+        std::vector<long> expected;
+        for (int i = 0; i < 8; ++i)
+            expected.push_back(lrand48());
+        EXPECT_EQ(lrand48Stream(seed, 8), expected);
+    }
+    const uint64_t high = (uint64_t(1) << 32) + 7;
+    EXPECT_NE(lrand48Stream(high, 8), lrand48Stream(7, 8));
+    EXPECT_NE(lrand48Stream(~uint64_t(0), 8), lrand48Stream(0xffffffffu, 8));
+    seedRandomness(high);
+    const float first = random01();
+    seedRandomness(7);
+    EXPECT_NE(random01(), first);
+}
+
 // Both streams of one seed: what a replay of a run depends on.
 std::pair<std::vector<long>, std::vector<float>> streams(int count) {
     std::pair<std::vector<long>, std::vector<float>> drawn;
