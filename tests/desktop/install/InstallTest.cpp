@@ -188,17 +188,23 @@ TEST_F(InstallTree, WindowCarriesTheIcon) {
         }
     }
     test::TempDir dir;
-    const std::string script =
-        dir.write("probe.sh", "\"$1\" --writable \"$2\" --seconds 3 >\"$2/run.log\" 2>&1 &\n"
-                              "for i in $(seq 100); do\n"
-                              "  id=$(xwininfo -root -tree | awk '/\\(\"stonewatch\" / "
-                              "{print $1; exit}')\n"
-                              "  [ -n \"$id\" ] && break\n"
-                              "  sleep 0.1\n"
-                              "done\n"
-                              "[ -n \"$id\" ] && xprop -id \"$id\" -len 8 _NET_WM_ICON\n"
-                              "wait\n"
-                              "cat \"$2/run.log\"\n");
+    // SDL may replace the first window when it sets up the renderer, so the probe asks
+    // again until a window answers with an icon or the program has ended.
+    const std::string script = dir.write("probe.sh", R"(
+"$1" --writable "$2" --seconds 3 >"$2/run.log" 2>&1 &
+pid=$!
+while kill -0 $pid 2>/dev/null; do
+    id=$(xwininfo -root -tree | awk '/\("stonewatch" / {print $1; exit}')
+    if [ -n "$id" ]; then
+        icon=$(xprop -id "$id" -len 8 _NET_WM_ICON 2>&1)
+        case "$icon" in *"Icon ("*) break ;; esac
+    fi
+    sleep 0.1
+done
+echo "$icon"
+wait
+cat "$2/run.log"
+)");
     // As in the runner's own window test: the suites' dummy video driver would hide the X
     // server, and the X client libraries keep allocations the leak check would report.
     RunResult r =
