@@ -11,6 +11,7 @@ packages=(
     fonts-dejavu-core
     libvorbis-dev libogg-dev
     xvfb xauth
+    dpkg-dev appstream x11-utils  # the package, its metainfo check, the window-icon probe
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "render/sdl/SdlBackend.h"
 
 #include "base/Log.h"
+#include "media/ImageDecoder.h"
+#include "system/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -72,6 +74,32 @@ KeyCode keyCodeFor(SDL_Keycode key) {
     }
 }
 
+// Without its icon the window shows the desktop's generic one, so a missing or damaged
+// picture is a log line and the window opens all the same.
+void setWindowIcon(SDL_Window* window, const std::string& icon) {
+    if (icon.empty()) {
+        return;
+    }
+    FileUtils& files = FileUtils::instance();
+    std::string path = files.fullPathForFilename(icon);
+    std::string error = "file not found";
+    Image image;
+    if (!path.empty() && decodeImage(files.getDataFromFile(path), image, &error)) {
+        if (SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                   image.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+            return;
+        }
+        error = SDL_GetError();
+    }
+    if (path.empty()) {
+        path = icon.front() == '/' ? icon : files.getResourceRoot() + icon;
+    }
+    logTagged(LogLevel::Warning, kTag, "SdlBackend: no window icon: %s: %s", path.c_str(), error.c_str());
+}
+
 } // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options) {
@@ -107,6 +135,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options) {
                       options.height, SDL_GetError());
             return nullptr;
         }
+        setWindowIcon(backend->_window, options.icon);
         Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
         backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!backend->_renderer) {

@@ -29,6 +29,8 @@ public:
         int width = 1366; // pixels
         int height = 768;
         std::string title = "Stonewatch";
+        // The window's icon, a picture found through the file utilities; "" for none.
+        std::string icon = "icon.png";
         bool fullscreen = false;
         bool resizable = true;
         bool vsync = false;
