@@ -1,0 +1,64 @@
+#include "game/Collection.h"
+
+#include "ParamCollection.h"
+#include "UserData.h"
+#include "base/Log.h"
+#include "base/Macros.h"
+#include "common.h"
+
+#include <algorithm>
+
+namespace sw {
+
+void Collection::onCreate() {
+    load();
+}
+
+void Collection::load() {
+    _results.clear();
+    kxUserData* user = kxUserData::getInstance();
+    if (!user) {
+        log("Collection: no user data yet; no level results");
+        return;
+    }
+    const ParamCollection stored(user->get_str(kUser_CollectionLevelsResults));
+    for (const auto& [level, stars] : stored) {
+        _results[strToInt(level)] = strToInt(stars);
+    }
+}
+
+void Collection::levelResult(int level, int stars) {
+    auto [it, inserted] = _results.emplace(level, stars);
+    if (!inserted) {
+        it->second = std::max(it->second, stars);
+    }
+    save();
+}
+
+float Collection::complexityLevel(int) {
+    kxUserData* user = kxUserData::getInstance();
+    const int passed = user ? user->level_getCountPassed() : 0;
+    if (passed <= 0) {
+        return 1.f;
+    }
+    int sum = 0;
+    for (int level = 0; level < passed; ++level) {
+        sum += _results[level];
+    }
+    return std::max(0.9f, static_cast<float>(sum) / (static_cast<float>(passed) * 2.5f));
+}
+
+void Collection::save() {
+    kxUserData* user = kxUserData::getInstance();
+    if (!user) {
+        log("Collection: no user data yet; the level results are not kept");
+        return;
+    }
+    ParamCollection stored;
+    for (const auto& [level, stars] : _results) {
+        stored[toStr(level)] = toStr(stars);
+    }
+    user->write(kUser_CollectionLevelsResults, stored.string());
+}
+
+} // namespace sw
