@@ -230,12 +230,19 @@ unsigned kxTowersInfo::getSellCost(const std::string& name, unsigned level) cons
         return 0;
     }
     const std::size_t count = std::min<std::size_t>(level, info->cost.size());
-    double sum = 0;
+    long double sum = 0;
     for (std::size_t i = 0; i < count; ++i) {
         sum += info->cost[i];
     }
-    const double refund = sum * info->sellRate;
-    return refund > 0 ? static_cast<unsigned>(std::min(refund, 4294967295.0)) : 0u;
+    const double rate = info->sellRate;
+    if (!(rate > 0) || !std::isfinite(rate)) {
+        return 0;
+    }
+    // The rate in millionths, so that float noise takes no unit off a decimal refund: a rate
+    // of 0.7 read as 0.69999999 would pay 6 for 10.
+    const long double millionths = static_cast<long double>(std::llround(std::min(rate, 1e9) * 1e6));
+    const long double refund = std::floor(sum * millionths / 1e6L);
+    return static_cast<unsigned>(std::min<long double>(refund, 4294967295.0L));
 }
 
 bool kxTowersInfo::isAvailabledForBuild(const std::string& name) const {

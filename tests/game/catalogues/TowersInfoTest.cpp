@@ -91,6 +91,20 @@ TEST_F(TowersInfoTest, PricesAndRefundsPerLevel) {
     EXPECT_EQ(towers.get_desc("nosuchtower", 1), "");
 }
 
+TEST_F(TowersInfoTest, RefundsAreTruncatedFromTheDecimalRate) {
+    write("ini/my_mytowers.xml",
+          "<towers><tower name=\"a\"><cost value=\"10,10\"/><sell value=\"0.7\"/></tower>"
+          "<tower name=\"b\"><cost value=\"20\"/><sell value=\"0.65\"/></tower>"
+          "<tower name=\"c\"><cost value=\"20\"/><sell value=\"-1\"/></tower>"
+          "<tower name=\"d\"><cost value=\"5\"/></tower></towers>");
+    const kxTowersInfo& towers = kxTowersInfo::shared();
+    EXPECT_EQ(towers.getSellCost("a", 1), 7u);
+    EXPECT_EQ(towers.getSellCost("a", 2), 14u);
+    EXPECT_EQ(towers.getSellCost("b", 1), 13u);
+    EXPECT_EQ(towers.getSellCost("c", 1), 0u);
+    EXPECT_EQ(towers.getSellCost("d", 1), 0u);
+}
+
 TEST_F(TowersInfoTest, FiguresAreNormalisedOverAllTowersAndTruncated) {
     writeStandardCatalogue();
     const kxTowersInfo& towers = kxTowersInfo::shared();
