@@ -41,9 +41,11 @@ float Collection::complexityLevel(int) {
     if (passed <= 0) {
         return 1.f;
     }
-    int sum = 0;
-    for (int level = 0; level < passed; ++level) {
-        sum += _results[level];
+    // Only stored levels are visited: a damaged passed count must not make this walk
+    // billions of levels. Missing levels count 0.
+    long long sum = 0;
+    for (auto it = _results.lower_bound(0); it != _results.end() && it->first < passed; ++it) {
+        sum += it->second;
     }
     return std::max(0.9f, static_cast<float>(sum) / (static_cast<float>(passed) * 2.5f));
 }

@@ -22,7 +22,8 @@ public:
     // the store (in memory; the battle's end saves).
     void levelResult(int level, int stars);
     // 1.0 with no passed levels; otherwise the best stars of the passed levels over
-    // (passed × 2.5), at least 0.9. The argument does not change the result.
+    // (passed × 2.5), at least 0.9; a level without a result counts 0. The argument does not
+    // change the result.
     float complexityLevel(int level);
 
     const std::map<int, int>& results() const { return _results; }

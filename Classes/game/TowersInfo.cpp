@@ -126,6 +126,10 @@ void kxTowersInfo::readLevels(const std::string& name, towerInfo& info) {
         catalogue::Document document = catalogue::cached(file);
         const pugi::xml_node unit = document ? document->document_element() : pugi::xml_node();
         if (!unit) {
+            // Every level up to the one the level-1 file names has its file.
+            contentErrorAt(__FILE__, __LINE__,
+                           ("no unit file for tower " + name + " level " + std::to_string(level)).c_str(),
+                           file, "");
             break;
         }
         // The level-1 file tells how many levels there are.

@@ -44,6 +44,9 @@ TEST_F(CollectionTest, TheDifficultyFactorFollowsThePassedLevels) {
         {"0:3,1:3,2:3", 3, 1.2f},
         {"0:3,2:3", 3, 0.9f},
         {"0:3,1:3,5:3", 2, 1.2f},
+        // A damaged store: the count is taken as it stands and the factor keeps its floor.
+        {"0:3,1:3", 2000000000, 0.9f},
+        {"-1:3,0:3", 1, 1.2f},
     };
     Collection& collection = Collection::shared();
     for (const Case& c : cases) {

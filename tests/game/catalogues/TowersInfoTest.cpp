@@ -183,6 +183,9 @@ TEST_F(TowersInfoTest, AMissingLevelFileEndsTheLevels) {
     EXPECT_TRUE(towers.tower("none")->dmg.empty());
     EXPECT_EQ(towers.getCost("none", 1), 1u);
     EXPECT_EQ(towers.get_dmg("none", 1), 0);
+    EXPECT_EQ(contentErrors("no unit file for tower gap level 2"), 1);
+    EXPECT_EQ(contentErrors("[ini/units/towers/my_mynone1.xml]"), 1);
+    EXPECT_EQ(contentErrors(), 2);
 }
 
 TEST_F(TowersInfoTest, AZeroChargeCycleIsAContentErrorAndCountsZero) {
