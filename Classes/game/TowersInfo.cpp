@@ -67,15 +67,16 @@ void kxTowersInfo::onCreate() {
 }
 
 void kxTowersInfo::clear() {
-    _towers.clear();
-    _labUpgrade.clear();
-    _digcost = 0;
-    _maxDmg = _maxRng = _maxSpd = 0;
     load();
     checkAvailabledTowers();
 }
 
 void kxTowersInfo::load() {
+    // Nothing of an earlier reading stays, the maxima included.
+    _towers.clear();
+    _labUpgrade.clear();
+    _digcost = 0;
+    _maxDmg = _maxRng = _maxSpd = 0;
     catalogue::Document document = catalogue::cached(kTowersFile);
     const pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
     const bool towersFileReadable = root;

@@ -46,8 +46,9 @@ public:
     // load(), then checkAvailabledTowers().
     void onCreate() override;
 
+    // Reads the catalogue afresh; nothing of an earlier reading stays.
     void load();
-    // Empties the catalogue and builds it again, unlocks included (the progress reset).
+    // Builds the catalogue again, unlocks included (the progress reset).
     void clear();
     // Every tower whose unlock level is at most the number of passed levels gets an
     // upgrade level of at least 1 in the user store.
