@@ -19,7 +19,7 @@ inline const std::string kUnitFilePrefix = "ini/units/my_my";
 class kxUnitInfo : public Singlton<kxUnitInfo> {
 public:
     struct Info {
-        UnitLayer layer = UnitLayerEarth;
+        UnitLayer layer = UnitLayer::earth;
         UnitType type = UnitType::other;
         float radius = 0;
     };

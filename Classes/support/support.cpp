@@ -6,26 +6,26 @@ namespace sw {
 
 UnitLayer strToUnitLayer(const std::string& text) {
     if (text == "sky") {
-        return UnitLayerSky;
+        return UnitLayer::sky;
     }
     if (text == "sea") {
-        return UnitLayerSea;
+        return UnitLayer::sea;
     }
     if (text == "any") {
-        return UnitLayerAny;
+        return UnitLayer::any;
     }
-    return UnitLayerEarth;
+    return UnitLayer::earth;
 }
 
 std::string unitLayerToStr(UnitLayer layer) {
     switch (layer) {
-    case UnitLayerEarth:
+    case UnitLayer::earth:
         return "earth";
-    case UnitLayerSky:
+    case UnitLayer::sky:
         return "sky";
-    case UnitLayerSea:
+    case UnitLayer::sea:
         return "sea";
-    case UnitLayerAny:
+    case UnitLayer::any:
         return "any";
     }
     SW_ASSERT(0);

@@ -6,11 +6,11 @@ namespace sw {
 
 // The plane a unit or a route lives in. `any` is meaningful only in a list of allowed target
 // layers, where it matches every layer.
-enum UnitLayer : int {
-    UnitLayerEarth = 0,
-    UnitLayerSky = 1,
-    UnitLayerSea = 2,
-    UnitLayerAny = 3,
+enum class UnitLayer : int {
+    earth = 0,
+    sky = 1,
+    sea = 2,
+    any = 3,
 };
 
 // "earth", "sky", "sea", "any"; any other text, the empty text included, reads as earth.

@@ -34,14 +34,16 @@ TEST(UnitTypeDeathTest, AnUnknownCodeIsAProgrammingError) {
 }
 
 TEST(UnitLayer, TextAndLayersMatchBothWays) {
-    const std::pair<const char*, UnitLayer> cases[] = {
-        {"earth", UnitLayerEarth}, {"sky", UnitLayerSky}, {"sea", UnitLayerSea}, {"any", UnitLayerAny}};
+    const std::pair<const char*, UnitLayer> cases[] = {{"earth", UnitLayer::earth},
+                                                       {"sky", UnitLayer::sky},
+                                                       {"sea", UnitLayer::sea},
+                                                       {"any", UnitLayer::any}};
     for (const auto& [text, layer] : cases) {
         EXPECT_EQ(strToUnitLayer(text), layer) << text;
         EXPECT_EQ(unitLayerToStr(layer), text);
     }
     for (const char* text : {"", "Sky", "water", "3"}) {
-        EXPECT_EQ(strToUnitLayer(text), UnitLayerEarth) << text;
+        EXPECT_EQ(strToUnitLayer(text), UnitLayer::earth) << text;
     }
 }
 

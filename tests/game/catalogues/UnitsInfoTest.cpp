@@ -15,7 +15,7 @@ using UnitsInfoTest = CatalogueTest;
 TEST_F(UnitsInfoTest, AUnitsOwnAttributesAreRead) {
     write("ini/units/my_myflyer.xml", R"(<unit unitlayer="sky" unittype="creep" radius="12.5"/>)");
     const kxUnitInfo::Info& info = kxUnitInfo::shared().info("flyer");
-    EXPECT_EQ(info.layer, UnitLayerSky);
+    EXPECT_EQ(info.layer, UnitLayer::sky);
     EXPECT_EQ(info.type, UnitType::creep);
     EXPECT_FLOAT_EQ(info.radius, 12.5f);
     EXPECT_EQ(&kxUnitInfo::shared().info("flyer"), &info);
@@ -26,7 +26,7 @@ TEST_F(UnitsInfoTest, TemplatesWinOverTheUnitAlongTheChain) {
     write("ini/units/boat.xml", R"(<unit unitlayer="sea" radius="20" template="ini/units/hull.xml"/>)");
     write("ini/units/hull.xml", R"(<unit radius="30" unittype="creep"/>)");
     const kxUnitInfo::Info& info = kxUnitInfo::shared().info("raft");
-    EXPECT_EQ(info.layer, UnitLayerSea);
+    EXPECT_EQ(info.layer, UnitLayer::sea);
     EXPECT_EQ(info.type, UnitType::creep);
     EXPECT_FLOAT_EQ(info.radius, 30);
     EXPECT_EQ(contentErrors(), 0);
@@ -48,7 +48,7 @@ TEST_F(UnitsInfoTest, ATemplateCycleEndsWithWhatWasGathered) {
     write("ini/units/my_myself.xml", R"(<unit radius="5" template="ini/units/my_myself.xml"/>)");
     const kxUnitInfo::Info& a = kxUnitInfo::shared().info("a");
     EXPECT_FLOAT_EQ(a.radius, 2);
-    EXPECT_EQ(a.layer, UnitLayerSky);
+    EXPECT_EQ(a.layer, UnitLayer::sky);
     EXPECT_EQ(a.type, UnitType::creep);
     EXPECT_EQ(contentErrors("template cycle ini/units/my_mya.xml -> ini/units/b.xml -> ini/units/my_mya.xml"),
               1);
@@ -76,7 +76,7 @@ TEST_F(UnitsInfoTest, UnreadableNamesGiveTheSharedDefaultLoggedOnce) {
         EXPECT_EQ(contentErrors(std::string("ini/units/my_my") + name + ".xml"), 1);
     }
     const kxUnitInfo::Info& d = kxUnitInfo::defaultInfo();
-    EXPECT_EQ(d.layer, UnitLayerEarth);
+    EXPECT_EQ(d.layer, UnitLayer::earth);
     EXPECT_EQ(d.type, UnitType::other);
     EXPECT_EQ(d.radius, 0);
 }
@@ -84,7 +84,7 @@ TEST_F(UnitsInfoTest, UnreadableNamesGiveTheSharedDefaultLoggedOnce) {
 TEST_F(UnitsInfoTest, UnknownLayerAndTypeReadAsEarthAndOther) {
     write("ini/units/my_myodd.xml", R"(<unit unitlayer="moon" unittype="dragon"/>)");
     const kxUnitInfo::Info& info = kxUnitInfo::shared().info("odd");
-    EXPECT_EQ(info.layer, UnitLayerEarth);
+    EXPECT_EQ(info.layer, UnitLayer::earth);
     EXPECT_EQ(info.type, UnitType::other);
 }
 
