@@ -7,8 +7,19 @@
 #include "common.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace sw {
+
+namespace {
+
+bool integer(const std::string& text, int& value) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
+}
+
+} // namespace
 
 void Collection::onCreate() {
     load();
@@ -23,7 +34,14 @@ void Collection::load() {
     }
     const ParamCollection stored(user->get_str(kUser_CollectionLevelsResults));
     for (const auto& [level, stars] : stored) {
-        _results[strToInt(level)] = strToInt(stars);
+        int l = 0;
+        int s = 0;
+        if (!integer(level, l) || !integer(stars, s)) {
+            log("Collection: the stored entry [%s:%s] of [%s] is not a level and its stars; skipped",
+                level.c_str(), stars.c_str(), kUser_CollectionLevelsResults);
+            continue;
+        }
+        _results[l] = s;
     }
 }
 

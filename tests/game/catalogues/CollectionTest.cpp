@@ -29,6 +29,14 @@ TEST_F(CollectionTest, StoredResultsAreReadOnCreation) {
     EXPECT_EQ(Collection::shared().results(), (std::map<int, int>{{0, 3}, {1, 2}}));
 }
 
+TEST_F(CollectionTest, DamagedStoredEntriesAreSkippedAndLogged) {
+    store().write("Collection_levelsresults", std::string("0:3,x:2,2:many,3,4:1"));
+    EXPECT_EQ(Collection::shared().results(), (std::map<int, int>{{0, 3}, {4, 1}}));
+    EXPECT_TRUE(_log.contains("[x:2] of [Collection_levelsresults]"));
+    EXPECT_TRUE(_log.contains("[2:many]"));
+    EXPECT_TRUE(_log.contains("[3:]"));
+}
+
 TEST_F(CollectionTest, TheDifficultyFactorFollowsThePassedLevels) {
     struct Case {
         const char* results;
