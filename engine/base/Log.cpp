@@ -92,4 +92,11 @@ void contentError(const char* file, int line, const char* condition) {
     logTagged(LogLevel::Error, "content", "%s:%d: %s", file, line, condition);
 }
 
+void contentErrorAt(const char* file, int line, const char* condition, std::string_view contentFile,
+                    std::string_view elementPath) {
+    logTagged(LogLevel::Error, "content", "[%.*s] %.*s: %s (%s:%d)", static_cast<int>(contentFile.size()),
+              contentFile.data(), static_cast<int>(elementPath.size()), elementPath.data(), condition, file,
+              line);
+}
+
 } // namespace sw
