@@ -6,6 +6,7 @@
 #include "media/TextureCache.h"
 #include "media/TrueTypeText.h"
 #include "system/AudioPlayer.h"
+#include "system/Clock.h"
 #include "system/DeviceLanguage.h"
 #include "system/FileUtils.h"
 #include "system/Preferences.h"
@@ -24,6 +25,7 @@ void resetEngine() {
     FileUtils::instance().reset();
     setDeviceLanguageOverride("");
     resetRandomness();
+    resetWallClock();
 }
 
 } // namespace sw
