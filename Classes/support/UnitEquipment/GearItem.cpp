@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace sw {
@@ -20,28 +21,17 @@ namespace {
 
 constexpr char kNoHolder[] = "none";
 
-template <class T> bool parseInteger(const std::string& text, T& out) {
-    if (text.empty()) {
-        return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < static_cast<long long>(std::numeric_limits<T>::min()) ||
-        value > static_cast<long long>(std::numeric_limits<T>::max())) {
-        return false;
-    }
-    out = static_cast<T>(value);
-    return true;
+// The whole text as a number of type T, nothing before or after it.
+template <class T> bool parseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end && !text.empty();
 }
 
 bool parseFloat(const std::string& text, float& out) {
-    if (text.empty()) {
-        return false;
-    }
     char* end = nullptr;
     out = std::strtof(text.c_str(), &end);
-    return *end == '\0';
+    return !text.empty() && *end == '\0';
 }
 
 } // namespace
@@ -61,12 +51,18 @@ void GearItem::serialize(std::string& out) const {
 }
 
 bool GearItem::deserialize(const std::string& record) {
-    std::istringstream stream(record);
-    std::vector<std::string> fields;
-    for (std::string field; stream >> field;) {
-        fields.push_back(field);
+    std::string_view fields[9];
+    size_t count = 0;
+    for (size_t at = record.find_first_not_of(" \t\r\n"); at != std::string::npos;
+         at = record.find_first_not_of(" \t\r\n", at)) {
+        const size_t stop = std::min(record.find_first_of(" \t\r\n", at), record.size());
+        if (count == 9) {
+            return false;
+        }
+        fields[count++] = std::string_view(record).substr(at, stop - at);
+        at = stop;
     }
-    if (fields.size() != 9) {
+    if (count != 9) {
         return false;
     }
     int id = 0;
@@ -78,22 +74,22 @@ bool GearItem::deserialize(const std::string& record) {
     float unused = 0;
     // A negative level is no level.
     long long signedLevel = 0;
-    if (!parseInteger(fields[0], id) || !parseInteger(fields[2], signedLevel) || signedLevel < 0 ||
-        signedLevel > std::numeric_limits<unsigned>::max() || !parseInteger(fields[3], state) ||
-        !parseInteger(fields[5], left) || !parseInteger(fields[6], duration) ||
-        !parseInteger(fields[7], start) || !parseFloat(fields[8], unused)) {
+    if (!parseNumber(fields[0], id) || !parseNumber(fields[2], signedLevel) || signedLevel < 0 ||
+        signedLevel > std::numeric_limits<unsigned>::max() || !parseNumber(fields[3], state) ||
+        !parseNumber(fields[5], left) || !parseNumber(fields[6], duration) ||
+        !parseNumber(fields[7], start) || !parseFloat(std::string(fields[8]), unused)) {
         return false;
     }
     level = static_cast<unsigned>(signedLevel);
-    if (state < Idle || state > Extracting || gearKindOrder(fields[1]) == 0) {
+    if (state < Idle || state > Extracting || gearKindOrder(std::string(fields[1])) == 0) {
         return false;
     }
     _id = id;
-    _name = fields[1];
+    _name = std::string(fields[1]);
     _level = level;
     _order = gearKindOrder(_name);
     _state = state;
-    _holder = fields[4] == kNoHolder ? "" : fields[4];
+    _holder = fields[4] == kNoHolder ? std::string() : std::string(fields[4]);
     _secondsLeft = left;
     _duration = std::max(1L, duration);
     _start = start;
@@ -154,6 +150,15 @@ bool GearItem::update(float) {
     _duration = 0;
     _state = Idle;
     return true;
+}
+
+long GearItem::secondsLeftNow() const {
+    if (_duration < 1) {
+        return _secondsLeft;
+    }
+    const int64_t now = wallSeconds();
+    const int64_t start = _start == 0 || now < _start ? now : _start;
+    return static_cast<long>(std::max<int64_t>(0, _duration - (now - start)));
 }
 
 void GearItem::merge(const GearItem& other) {

@@ -44,6 +44,9 @@ public:
     // caller.
     void merge(const GearItem& other);
     float getTime() const { return static_cast<float>(_secondsLeft); }
+    // The seconds the timer has left at the wall clock's present reading, as the next tick
+    // will find them; the stored seconds left only say what the last tick found.
+    long secondsLeftNow() const;
     // Lets the running timer end at the next tick (finished early for crystals).
     void rateTime();
     int getID() const { return _id; }

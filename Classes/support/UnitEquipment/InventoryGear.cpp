@@ -41,7 +41,7 @@ void InventoryGear::onCreate() {
     _ticker = new Ticker();
     Director::getInstance()->getScheduler()->schedule([this](float dt) { update(dt); }, _ticker, 1.0f, false,
                                                       kInventoryGearTimerKey);
-    TowerEquipment::shared();
+    TowerEquipment::shared().ensureLoaded();
     update(0);
 }
 
@@ -65,7 +65,8 @@ void InventoryGear::load() {
     _gears.clear();
     kxUserData& data = store();
     const std::string text = data.get_str(kUser_InventoryGear_data, "");
-    _lastId = data.get<int>(kUser_InventoryGear_lastid, 0);
+    // The last id is unsigned in the store: a negative one is damage.
+    _lastId = std::max(0, data.get<int>(kUser_InventoryGear_lastid, 0));
     _capacity = std::max(data.get<unsigned>(kUser_InventoryGear_capacity, 0),
                          GearsBase::shared().defaultInventoryCapacity());
     std::vector<std::string> records;

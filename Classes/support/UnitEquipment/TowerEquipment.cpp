@@ -57,7 +57,15 @@ void TowerEquipment::unlisten() {
     _towers.clear();
 }
 
+void TowerEquipment::ensureLoaded() {
+    InventoryGear::shared();
+    if (!_loaded) {
+        load();
+    }
+}
+
 void TowerEquipment::load() {
+    _loaded = true;
     unlisten();
     InventoryGear& inventory = InventoryGear::shared();
     std::vector<std::string> towers;
@@ -98,7 +106,9 @@ void TowerEquipment::load() {
     for (auto& [tower, list] : _towers) {
         for (const GearPointer& gear : list) {
             listen(gear);
-            onTimeChanged(gear, gear->getTime());
+            // What the stored seconds left said may be stale: a take-off that has not ended
+            // stays listed until its tick ends it.
+            onTimeChanged(gear, static_cast<float>(gear->secondsLeftNow()));
         }
     }
     // A mended save is written back at once, so the next start finds it whole.

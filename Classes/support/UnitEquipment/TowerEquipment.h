@@ -24,7 +24,10 @@ public:
     // Loads every catalogue tower's list. An id that is missing or whose gear names another
     // holder is skipped with a log line; a gear attached to a tower whose list does not claim
     // it (or whose tower is gone) goes back to the inventory.
-    void onCreate() override { load(); }
+    void onCreate() override { ensureLoaded(); }
+    // Made first, the equipment makes the inventory, which loads the lists before its first
+    // tick; this loads them once.
+    void ensureLoaded();
     // Empties the lists and loads them again.
     static void clear();
 
@@ -56,6 +59,7 @@ private:
     float value(const std::string& tower, const std::string& kind) const;
 
     std::map<std::string, std::vector<GearPointer>> _towers;
+    bool _loaded = false;
 };
 
 } // namespace sw

@@ -166,6 +166,11 @@ TEST_F(InventoryTest, DamagedRecordsAreDroppedAndLevelsClampedAtLoad) {
     EXPECT_EQ(InventoryGear::shared().add("power", 1)->getID(), 10);
 }
 
+TEST_F(InventoryTest, ANegativeLastIdCountsFromZero) {
+    seed("", -7);
+    EXPECT_EQ(InventoryGear::shared().add("rate", 1)->getID(), 1);
+}
+
 TEST_F(InventoryTest, ARepeatedIdGetsANewOne) {
     seed(gearRecord(4, "power", 1, 0, "", 0, 0, 0) + gearRecord(4, "rate", 1, 0, "", 0, 0, 0), 4);
     std::set<int> ids;

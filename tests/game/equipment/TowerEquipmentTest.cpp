@@ -87,6 +87,38 @@ TEST_F(TowerEquipmentTest, AnInconsistentSaveIsMendedAndWrittenBack) {
     EXPECT_EQ(logged("gear"), 0);
 }
 
+// The stored seconds left are those of the last tick; a take-off still running stays listed.
+TEST_F(TowerEquipmentTest, ARunningTakeOffStaysListedWhateverItsStoredSecondsLeft) {
+    seed(gearRecord(1, "power", 2, 2, "gun", 0, 5, kStart - 2), 1, "1");
+    TowerEquipment& towers = TowerEquipment::shared();
+    EXPECT_TRUE(towers.isExist("gun", "power"));
+    GearItem* gear = InventoryGear::shared().get(1);
+    EXPECT_FLOAT_EQ(gear->getTime(), 3);
+    for (int second = 0; second < 3; ++second) {
+        EXPECT_TRUE(gear->isEquipped());
+        tickOneSecond();
+    }
+    EXPECT_FALSE(towers.isExist("gun", "power"));
+    EXPECT_FALSE(gear->isEquipped());
+}
+
+// The lists are loaded before the first tick whichever service is asked for first, so an
+// ended take-off is a normal detach, not a mended save.
+TEST_F(TowerEquipmentTest, EitherServiceMayBeMadeFirst) {
+    for (bool equipmentFirst : {false, true}) {
+        SCOPED_TRACE(equipmentFirst ? "tower equipment first" : "inventory first");
+        restart(kStart);
+        seed(gearRecord(1, "power", 2, 2, "gun", 1, 1, kStart - 10), 1, "1");
+        _log.clear();
+        if (equipmentFirst) {
+            TowerEquipment::shared();
+        }
+        EXPECT_FALSE(InventoryGear::shared().get(1)->isEquipped());
+        EXPECT_FALSE(TowerEquipment::shared().isExist("gun", "power"));
+        EXPECT_EQ(logged("gear"), 0);
+    }
+}
+
 // Equipment bookkeeping listens under id 0, before any screen.
 TEST_F(TowerEquipmentTest, ScreensHearATakeOffAfterTheTowerListChanged) {
     GearPointer gear = InventoryGear::shared().add("critvalue", 1);
