@@ -43,19 +43,41 @@ IntrusivePtr<GearItem> GearItem::create(int id) {
 }
 
 void GearItem::serialize(std::string& out) const {
+    // The shortest text that reads back as the same float.
     char unused[32];
-    std::snprintf(unused, sizeof unused, "%.9g", static_cast<double>(_unused));
-    out += std::to_string(_id) + ' ' + _name + ' ' + std::to_string(_level) + ' ' + std::to_string(_state) +
-           ' ' + (_holder.empty() ? kNoHolder : _holder) + ' ' + std::to_string(_secondsLeft) + ' ' +
-           std::to_string(_duration) + ' ' + std::to_string(_start) + ' ' + unused;
+    const std::to_chars_result written = std::to_chars(unused, unused + sizeof unused, _unused);
+    out += std::to_string(_id);
+    out += ' ';
+    out += _name;
+    out += ' ';
+    out += std::to_string(_level);
+    out += ' ';
+    out += std::to_string(_state);
+    out += ' ';
+    out += _holder.empty() ? kNoHolder : _holder;
+    out += ' ';
+    out += std::to_string(_secondsLeft);
+    out += ' ';
+    out += std::to_string(_duration);
+    out += ' ';
+    out += std::to_string(_start);
+    out += ' ';
+    out.append(unused, written.ptr);
 }
 
 bool GearItem::deserialize(const std::string& record) {
     std::string_view fields[9];
     size_t count = 0;
-    for (size_t at = record.find_first_not_of(" \t\r\n"); at != std::string::npos;
-         at = record.find_first_not_of(" \t\r\n", at)) {
-        const size_t stop = std::min(record.find_first_of(" \t\r\n", at), record.size());
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    for (size_t at = 0; at < record.size();) {
+        if (space(record[at])) {
+            ++at;
+            continue;
+        }
+        size_t stop = at;
+        while (stop < record.size() && !space(record[stop])) {
+            ++stop;
+        }
         if (count == 9) {
             return false;
         }

@@ -69,11 +69,13 @@ void InventoryGear::load() {
     _lastId = std::max(0, data.get<int>(kUser_InventoryGear_lastid, 0));
     _capacity = std::max(data.get<unsigned>(kUser_InventoryGear_capacity, 0),
                          GearsBase::shared().defaultInventoryCapacity());
-    std::vector<std::string> records;
-    split(records, text, '}');
     std::set<int> ids;
     GearList duplicates;
-    for (const std::string& record : records) {
+    std::string record;
+    for (size_t from = 0; from < text.size();) {
+        const size_t stop = std::min(text.find('}', from), text.size());
+        record.assign(text, from, stop - from);
+        from = stop + 1;
         if (record.find_first_not_of(" \t\r\n") == std::string::npos) {
             continue;
         }
@@ -228,6 +230,7 @@ void InventoryGear::capacityAdd(unsigned n) {
 
 void InventoryGear::flush() {
     std::string text;
+    text.reserve(_gears.size() * 40);
     for (const GearPointer& gear : _gears) {
         gear->serialize(text);
         text += '}';
