@@ -13,7 +13,7 @@
 
 namespace sw::test {
 
-// The gear catalogue with the pack's numbers: maxlevel 8, capacity 20, step 5, the bonuses
+// The gear catalogue with the pack's numbers: maxlevel 8, capacity 20, expansion 5, the bonuses
 // with factor 0.01, upgrade costs with factor 2, whole drop weights, crit base 0; the drop
 // weights and the bases can be replaced.
 std::string gearCatalogue(const std::string& probabilities = "", const std::string& base = "");
