@@ -9,6 +9,8 @@
 #include "loadxml/xmlLoader.h"
 #include "loadxml/xmlNodeKinds.h"
 #include "loadxml/xmlPropertyDispatch.h"
+#include "loadxml/xmlPropertyNames.h"
+#include "loadxml/xmlPropertyReads.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "nodes/Label.h"
@@ -23,7 +25,6 @@
 #include <array>
 #include <cmath>
 #include <deque>
-#include <map>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -34,74 +35,6 @@ namespace {
 
 // "posradius" asks for one point of a circle; a count beyond this is not content.
 constexpr int kMaxCirclePoints = 4096;
-
-// Names in order (toStringProperty answers in name order), indexed by length for the look-up
-// that every attribute of every node goes through: a bucket holds a handful of names.
-class PropertyTable {
-public:
-    template <class Rows> explicit PropertyTable(const Rows& rows) {
-        for (const auto& row : rows) {
-            _byName.emplace(row.name, row.id);
-        }
-        for (const auto& [name, id] : _byName) {
-            index(name, id);
-        }
-    }
-
-    void book(const std::string& name, int id) {
-        auto [it, added] = _byName.emplace(name, id);
-        if (added) {
-            index(it->first, id);
-            ++_generation;
-        }
-    }
-
-    unsigned generation() const { return _generation; }
-
-    int find(std::string_view name) const {
-        if (name.empty() || name.size() >= _byLength.size()) {
-            return kNotProperty;
-        }
-        for (const auto& [known, id] : _byLength[name.size()]) {
-            if (same(known, name)) {
-                return id;
-            }
-        }
-        return kNotProperty;
-    }
-
-    const std::map<std::string, int>& byName() const { return _byName; }
-
-private:
-    // Names are a few letters long and mostly differ in the first or last one: a call to
-    // compare them costs more than looking at them here.
-    static bool same(std::string_view known, std::string_view name) {
-        if (known.front() != name.front() || known.back() != name.back()) {
-            return false;
-        }
-        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
-            if (known[i] != name[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void index(std::string_view name, int id) {
-        if (name.empty()) {
-            return;
-        }
-        if (name.size() >= _byLength.size()) {
-            _byLength.resize(name.size() + 1);
-        }
-        _byLength[name.size()].emplace_back(name, id);
-    }
-
-    std::map<std::string, int> _byName;
-    // Views into the keys of _byName, whose nodes never move.
-    std::vector<std::vector<std::pair<std::string_view, int>>> _byLength;
-    unsigned _generation = 0;
-};
 
 struct Booked {
     ExtendedNode* node;
@@ -285,81 +218,7 @@ void initParticles(Node& node, const std::string& path) {
     }
 }
 
-// The read column. A kind with readAhead may be read once for a description that is built
-// many times (see plainValue), when the text reads the same on every build.
 using detail::PlainValue;
-using PlainKind = PlainValue::Kind;
-
-struct AsText {
-    using Type = std::string;
-    static const std::string& read(const std::string& text) { return text; }
-};
-
-struct AsNumber {
-    using Type = float;
-    static float read(const std::string& text) { return strToFloat(text); }
-    // A range is drawn anew on every build.
-    static void readAhead(const std::string& text, PlainValue& plain) {
-        if (text.find("..") == std::string::npos) {
-            plain.kind = PlainKind::Number;
-            plain.point.x = read(text);
-        }
-    }
-    static float ahead(const PlainValue& plain) { return plain.point.x; }
-};
-
-struct AsWhole {
-    using Type = int;
-    static int read(const std::string& text) { return strToInt(text); }
-    static void readAhead(const std::string& text, PlainValue& plain) {
-        plain.kind = PlainKind::Whole;
-        plain.whole = read(text);
-    }
-    static int ahead(const PlainValue& plain) { return plain.whole; }
-};
-
-struct AsFlag {
-    using Type = bool;
-    static bool read(const std::string& text) { return strToBool(text); }
-    static void readAhead(const std::string& text, PlainValue& plain) {
-        plain.kind = PlainKind::Flag;
-        plain.flag = read(text);
-    }
-    static bool ahead(const PlainValue& plain) { return plain.flag; }
-};
-
-struct AsPoint {
-    using Type = Point;
-    static Point read(const std::string& text) { return strToPoint(text); }
-    // Nothing but two numbers: a prefix places the point by the screen, which may change.
-    static void readAhead(const std::string& text, PlainValue& plain) {
-        if (text.find("..") == std::string::npos &&
-            text.find_first_not_of("0123456789.-x") == std::string::npos) {
-            plain.kind = PlainKind::Point;
-            plain.point = read(text);
-        }
-    }
-    static Point ahead(const PlainValue& plain) { return plain.point; }
-};
-
-template <class T, T (*reader)(const std::string&)> struct AsValue {
-    using Type = T;
-    static T read(const std::string& text) { return reader(text); }
-};
-using AsSize = AsValue<Size, strToSize>;
-using AsRect = AsValue<Rect, strToRect>;
-using AsColor = AsValue<Color3B, strToColor3B>;
-using AsStrech = AsValue<Strech, strToStrech>;
-using AsBlend = AsValue<BlendFunc, strToBlendFunc>;
-
-struct AsNotDispatched {
-    using Type = std::string;
-};
-
-template <class Read>
-concept ReadsAhead = requires(const std::string& text, PlainValue& plain) {
-    Read::readAhead(text, plain);
-};
 
 // A row as the dispatcher uses it: applying the text, and reading it ahead and applying that.
 struct Row {
@@ -400,10 +259,10 @@ void fromPlain(Node* node, int id, const PlainValue& plain, const std::string& w
 
 template <class Read, class Target, class Apply> constexpr Row row(int id, const char* name, Apply) {
     Row entry{id, name};
-    if constexpr (!std::is_same_v<Read, AsNotDispatched>) {
+    if constexpr (!std::is_same_v<Read, detail::AsNotDispatched>) {
         entry.fromText = &fromText<Read, Target, Apply>;
     }
-    if constexpr (ReadsAhead<Read>) {
+    if constexpr (detail::ReadsAhead<Read>) {
         entry.readAhead = &Read::readAhead;
         entry.fromPlain = &fromPlain<Read, Target, Apply>;
     }
@@ -412,9 +271,9 @@ template <class Read, class Target, class Apply> constexpr Row row(int id, const
 
 constexpr Row kRows[] = {
 #define SW_XML_PROPERTY(enumerator, number, name, read, Target, ...)                                         \
-    row<As##read, Target>(                                                                                   \
-        enumerator, name,                                                                                    \
-        [](Target& target, const As##read::Type& value, const std::string& written) { __VA_ARGS__; }),
+    row<detail::As##read, Target>(enumerator, name,                                                          \
+                                  [](Target& target, const detail::As##read::Type& value,                    \
+                                     const std::string& written) { __VA_ARGS__; }),
 #include "loadxml/xmlPropertyList.h"
 #undef SW_XML_PROPERTY
 };
@@ -452,8 +311,8 @@ const Row* rowOf(int id) {
     return id > 0 && id <= kLastId ? &kById[std::size_t(id)] : nullptr;
 }
 
-PropertyTable& propertyTable() {
-    static PropertyTable table(kRows);
+detail::PropertyNames& propertyTable() {
+    static detail::PropertyNames table(kRows);
     return table;
 }
 
