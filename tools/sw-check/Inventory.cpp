@@ -326,23 +326,4 @@ const std::vector<std::string>& namedAttributes() {
     return names;
 }
 
-const std::vector<GameType>& gameTypes() {
-    // Until the game's registration books a class of its own, these stand in for it: nodes
-    // load like their framework base, events take any parameter.
-    static const std::vector<GameType> types = {
-        {"inventorylayer", "layerext"},
-        {"gearlist", "nodeext"},
-        {"unitlist", "nodeext"},
-        {"unitdetails", "nodeext"},
-        {"menuitemcooldown", "menuitem"},
-        {"createunit", ""},
-        {"createwildfire", ""},
-        {"areadamage", ""},
-        {"wavegenerator", ""},
-        {"playerdamage", ""},
-        {"killtarget", ""},
-    };
-    return types;
-}
-
 } // namespace sw::check
