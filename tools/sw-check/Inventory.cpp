@@ -324,23 +324,4 @@ const std::vector<std::string>& namedAttributes() {
     return names;
 }
 
-const std::vector<GameType>& gameTypes() {
-    // Game types content may name. Those the game's registration does not book get a
-    // stand-in: nodes load like their framework base, events take any parameter.
-    static const std::vector<GameType> types = {
-        {"inventorylayer", "layerext"},
-        {"gearlist", "nodeext"},
-        {"unitlist", "nodeext"},
-        {"unitdetails", "nodeext"},
-        {"menuitemcooldown", "menuitem"},
-        {"createunit", ""},
-        {"createwildfire", ""},
-        {"areadamage", ""},
-        {"wavegenerator", ""},
-        {"playerdamage", ""},
-        {"killtarget", ""},
-    };
-    return types;
-}
-
 } // namespace sw::check

@@ -114,12 +114,4 @@ const std::vector<std::string>& frameworkCallbacks();
 // Attribute names that classes take by name rather than through the property table.
 const std::vector<std::string>& namedAttributes();
 
-// The game's own type names (booked by the game's registration) and the framework type
-// each behaves like while its description loads; an empty base marks an event type.
-struct GameType {
-    std::string name;
-    std::string base;
-};
-const std::vector<GameType>& gameTypes();
-
 } // namespace sw::check

@@ -192,6 +192,14 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SwCheckBroken, testing::ValuesIn(kBroken),
                              return name;
                          });
 
+// The game's registration books "menuitemcooldown"; a class of the game may read any
+// attribute by name, so none of them is reported, while the "attribute" fixture's is.
+TEST_F(SwCheck, TypesTheGameRegistersMayTakeAttributesOfTheirOwn) {
+    const ToolRun result = run(root("game-type"));
+    EXPECT_EQ(result.status, 0) << testing::PrintToString(result.lines) << result.err;
+    EXPECT_THAT(result.lines, testing::IsEmpty());
+}
+
 TEST_F(SwCheck, OneLanguageRunsInProcess) {
     const ToolRun result = run("--language ru " + root("glyph"));
     EXPECT_EQ(result.status, 1);
