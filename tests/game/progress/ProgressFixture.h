@@ -20,6 +20,10 @@ protected:
     void write(const std::string& relative, const std::string& contents) const {
         _root.write(relative, contents);
     }
+    // A small pack: starting crystals 200; levels 2, 0 and 1 listed in that order (level 1
+    // without "star1", level 2 without a level file; level 1's file has no "normal" element);
+    // the towers "gun" (unlocked from the start) and "laser" (after two passed levels).
+    void writeProgressContent() const;
     // Forgets every service and the store in memory, as a new process would; the files stay.
     void restart();
     // The entries of the saved primary file (the common scope), as text.
