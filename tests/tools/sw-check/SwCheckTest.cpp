@@ -200,6 +200,9 @@ const BrokenFixture kBroken[] = {
     {"database-creep",
      "ini/maps/my_mymap0.xml: /level/waves/wave[name=brute]/@name: creep \"brute\" has no row "
      "in the \"creeps\" table of ini/my_mydatabase.xml"},
+    {"database-unit-creep",
+     "ini/units/my_mycarrier.xml: /unit[name=carrier]/events/list[name=on_die]/createunit/@units: creep "
+     "\"brute\" has no row in the \"creeps\" table"},
     {"database-creep-column", "ini/my_mydatabase.xml: /database/creeps/brute: creep \"brute\" (row 1) has no "
                               "value in column \"lifecost\" (it has 1)"},
     {"database-item",
