@@ -257,8 +257,12 @@ SdlBackend::Upload* SdlBackend::uploadFor(Texture* texture) {
     return upload;
 }
 
+uint32_t SdlBackend::textureFormat() const {
+    return _software ? kSoftwareFormat : Uint32(SDL_PIXELFORMAT_RGBA32);
+}
+
 SDL_Texture* SdlBackend::createTexture(const uint8_t* rgba, int width, int height) {
-    const Uint32 format = _software ? kSoftwareFormat : Uint32(SDL_PIXELFORMAT_RGBA32);
+    const Uint32 format = textureFormat();
     std::vector<uint8_t> converted;
     const void* pixels = rgba;
     if (format != SDL_PIXELFORMAT_RGBA32) {

@@ -4,6 +4,7 @@
 #include "media/Texture.h"
 #include "render/RenderBackend.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -64,6 +65,8 @@ public:
     SDL_Window* getWindow() const { return _window; }
     SDL_Renderer* getRenderer() const { return _renderer; }
     std::size_t uploadedTextureCount() const { return _uploads.size(); }
+    // The SDL pixel format textures are uploaded in.
+    uint32_t textureFormat() const;
 
     // Tinted copies of texture rectangles held for large sprites with a steady tint.
     std::size_t tintedCopyCount() const;
