@@ -57,10 +57,11 @@ SDL_BlendMode toSdlBlendMode(const BlendFunc& blend) {
     return SDL_BLENDMODE_BLEND;
 }
 
-// SDL's fast blitters for modulated (tinted, faded) copies are generated for ARGB8888 targets
-// only: onto RGBA32 every such copy falls to its generic per-pixel path, about three times
-// slower, with the same arithmetic. The software renderer therefore draws in ARGB8888, and its
-// textures are held in the same layout so unmodulated blends keep their fast path too.
+// SDL's blitters for modulated (tinted, faded) copies are generated for a few 32-bit target
+// layouts, ARGB8888 among them and RGBA32 not: onto RGBA32 every such copy falls to SDL's
+// generic per-pixel path, about three times slower, with the same arithmetic. The software
+// renderer therefore draws in ARGB8888, and holds its textures in the same layout so that
+// unmodulated blends keep their fast path too.
 constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
 
 // Below this many pixels a modulated blend costs too little to be worth a tinted copy.
