@@ -70,10 +70,14 @@ public:
 
     // Tinted copies of texture rectangles held for large sprites with a steady tint.
     std::size_t tintedCopyCount() const;
+    // Off-screen, a frame that begins with the last frame's commands starts from the pixels
+    // they left: how many of the last frame's commands were covered so.
+    std::size_t reusedCommandCount() const { return _reusedCommands; }
 
 private:
     struct TintedCopy;
     struct Upload;
+    struct UnchangedPrefix;
     enum class FrameState { None, Drawing, Finished, Presented };
 
     SdlBackend() = default;
@@ -81,6 +85,15 @@ private:
     // A texture from RGBA32 rows in the layout the renderer draws fastest; null on failure.
     SDL_Texture* createTexture(const uint8_t* rgba, int width, int height);
     static void destroyUpload(void* handle);
+    void drawBatch(Upload* upload, int mode, const Vertex* vertices, int vertexCount, const uint16_t* indices,
+                   int indexCount);
+    // Off-screen: follows the frame's commands while they repeat the last frame's. True when
+    // this one is held back, to be covered by the saved pixels.
+    void startPrefix(const Viewport& viewport, const Color4B& clearColor);
+    bool followPrefix(Upload* upload, int mode, const Vertex* vertices, int vertexCount,
+                      const uint16_t* indices, int indexCount);
+    // Draws what was held back, or saves the pixels of a longer prefix than the saved one.
+    void endPrefix();
     void drawGeometry(SDL_Texture* handle, const Vertex* vertices, int vertexCount, const uint16_t* indices,
                       int indexCount);
     // True when the six indices draw a quad that copies a texture rectangle texel for pixel, in
@@ -119,6 +132,9 @@ private:
     std::unordered_set<Upload*> _uploads;
     std::unordered_set<Upload*> _tintedUploads; // uploads with tinted copies or candidates
     uint64_t _frame = 0;
+    uint64_t _uploadSerial = 0;
+    std::unique_ptr<UnchangedPrefix> _prefix;
+    std::size_t _reusedCommands = 0;
     bool _touchDown = false;
 };
 
