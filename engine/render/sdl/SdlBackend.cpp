@@ -158,7 +158,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options) {
             return nullptr;
         }
         backend->_renderer = SDL_CreateSoftwareRenderer(backend->_surface);
-        backend->_prefix = std::make_unique<UnchangedPrefix>();
+        if (options.reuseRepeatedDrawing) {
+            backend->_prefix = std::make_unique<UnchangedPrefix>();
+        }
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             logTagged(LogLevel::Error, kTag, "SdlBackend: no video driver, cannot open a window: %s",

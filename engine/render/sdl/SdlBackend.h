@@ -34,6 +34,9 @@ public:
         bool fullscreen = false;
         bool resizable = true;
         bool vsync = false;
+        // Off-screen: a frame that begins with the last frame's draw commands starts from the
+        // pixels they left (the same pixels, sooner). Off to measure drawing itself.
+        bool reuseRepeatedDrawing = true;
     };
 
     // Null, with a log line saying why, when the window or renderer cannot be made.
