@@ -28,7 +28,6 @@ struct Scene {
         options.offscreen = true;
         options.width = kFrameWidth;
         options.height = kFrameHeight;
-        options.reuseRepeatedDrawing = false; // every frame is drawn, as the raw loop draws it
         backend = sw::SdlBackend::create(options);
         if (!backend) {
             return;

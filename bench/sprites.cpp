@@ -33,7 +33,6 @@ public:
         options.offscreen = true;
         options.width = kFrameWidth;
         options.height = kFrameHeight;
-        options.reuseRepeatedDrawing = false; // every frame is drawn, as the raw loop draws it
         _backend = sw::SdlBackend::create(options);
         if (!_backend) {
             return;
@@ -114,15 +113,14 @@ private:
 
 // One full-frame opaque picture as a sprite, tinted (as a screen's background is dimmed
 // behind what it shows) or not, drawn by a whole engine frame; the raw loop draws the same
-// picture with SDL_RenderCopy and SDL_SetTextureColorMod every frame.
+// picture with SDL_RenderCopy and SDL_SetTextureColorMod.
 class BackdropScene {
 public:
-    BackdropScene(const sw::Color3B& tint, bool reuse) : _tint(tint) {
+    explicit BackdropScene(const sw::Color3B& tint) : _tint(tint) {
         sw::SdlBackend::Options options;
         options.offscreen = true;
         options.width = kFrameWidth;
         options.height = kFrameHeight;
-        options.reuseRepeatedDrawing = reuse;
         _backend = sw::SdlBackend::create(options);
         if (!_backend) {
             return;
@@ -187,11 +185,9 @@ void BM_Sprites(benchmark::State& state) {
     state.counters["draw_calls"] = scene.lastDrawCalls();
 }
 
-// tinted: 6A6480, or white for comparison; reuse: the backend may start a frame that repeats
-// the last one from the pixels it left (as the runner's does), or must draw every frame.
+// Argument 1: tinted 6A6480; 0: untinted, for comparison.
 void BM_Backdrop(benchmark::State& state) {
-    BackdropScene scene(state.range(0) ? sw::Color3B{0x6A, 0x64, 0x80} : sw::Color3B{255, 255, 255},
-                        state.range(1) != 0);
+    BackdropScene scene(state.range(0) ? sw::Color3B{0x6A, 0x64, 0x80} : sw::Color3B{255, 255, 255});
     if (!scene.ready()) {
         state.SkipWithError("no off-screen backend");
         return;
@@ -205,10 +201,6 @@ void BM_Backdrop(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Sprites)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Backdrop)
-    ->ArgNames({"tinted", "reuse"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backdrop)->ArgName("tinted")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 namespace sw {
 
@@ -36,35 +35,7 @@ struct SdlBackend::Upload {
     SdlBackend* owner;
     Texture* texture;
     SDL_Texture* handle; // null when the upload failed: the texture is then not drawn
-    uint64_t serial;     // tells uploads apart even when one takes a freed one's address
     std::vector<TintedCopy> tinted;
-};
-
-// The leading draw commands of the last frame, and the pixels they left (off-screen only).
-// A frame that starts with the same commands (same uploads, filter, blend mode and geometry,
-// on the same viewport and clear colour, before any clip) starts from those pixels instead of
-// drawing the commands again: SDL's software renderer is deterministic, so the pixels are the
-// ones drawing would give.
-struct SdlBackend::UnchangedPrefix {
-    struct Command {
-        Upload* upload; // null for untextured geometry
-        uint64_t uploadSerial;
-        bool antiAlias;
-        SDL_BlendMode mode;
-        std::vector<Vertex> vertices;
-        std::vector<uint16_t> indices;
-    };
-    Viewport viewport;
-    Color4B clearColor;
-    std::vector<Command> previous; // the last frame's, up to its first clip
-    std::vector<Command> current;  // this frame's so far
-    std::vector<uint8_t> pixels;   // the target after the first `pixelsAfter` commands
-    std::size_t pixelsAfter = 0;
-    std::size_t matched = 0; // this frame's commands equal to the last frame's so far
-    bool tracking = false;   // every command so far matched
-    bool skipping = false;   // matched commands are held back until the saved pixels are reached
-    bool recording = false;  // commands are still kept for the next frame
-    std::size_t recordedVertices = 0;
 };
 
 namespace {
@@ -92,9 +63,6 @@ SDL_BlendMode toSdlBlendMode(const BlendFunc& blend) {
 // renderer therefore draws in ARGB8888, and holds its textures in the same layout so that
 // unmodulated blends keep their fast path too.
 constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
-
-// Commands beyond this many vertices in a frame are not kept for comparison with the next.
-constexpr std::size_t kMaxPrefixVertices = 16384;
 
 // Below this many pixels a modulated blend costs too little to be worth a tinted copy.
 constexpr int kMinTintedCopyArea = 64 * 64;
@@ -158,9 +126,6 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options) {
             return nullptr;
         }
         backend->_renderer = SDL_CreateSoftwareRenderer(backend->_surface);
-        if (options.reuseRepeatedDrawing) {
-            backend->_prefix = std::make_unique<UnchangedPrefix>();
-        }
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             logTagged(LogLevel::Error, kTag, "SdlBackend: no video driver, cannot open a window: %s",
@@ -247,9 +212,6 @@ void SdlBackend::beginFrame(const Viewport& viewport, const Color4B& clearColor)
     area.w = viewport.frameWidth - 2 * area.x;
     area.h = viewport.frameHeight - 2 * area.y;
     _skipFrame = area.w <= 0 || area.h <= 0 || !(viewport.scale > 0);
-    if (_prefix) {
-        startPrefix(viewport, clearColor);
-    }
     if (_skipFrame) {
         return;
     }
@@ -265,29 +227,6 @@ void SdlBackend::beginFrame(const Viewport& viewport, const Color4B& clearColor)
     }
 }
 
-void SdlBackend::startPrefix(const Viewport& viewport, const Color4B& clearColor) {
-    UnchangedPrefix& prefix = *_prefix;
-    const Viewport& last = prefix.viewport;
-    const bool sameFrame = !_skipFrame && last.scale == viewport.scale && last.offsetX == viewport.offsetX &&
-                           last.offsetY == viewport.offsetY && last.frameWidth == viewport.frameWidth &&
-                           last.frameHeight == viewport.frameHeight && prefix.clearColor == clearColor;
-    std::swap(prefix.previous, prefix.current);
-    prefix.current.clear();
-    if (!sameFrame) {
-        prefix.previous.clear();
-    }
-    _reusedCommands = 0;
-    prefix.viewport = viewport;
-    prefix.clearColor = clearColor;
-    prefix.matched = 0;
-    prefix.recordedVertices = 0;
-    prefix.tracking = prefix.recording = !_skipFrame;
-    prefix.skipping = prefix.pixelsAfter > 0 && prefix.pixelsAfter <= prefix.previous.size();
-    if (!prefix.skipping) {
-        prefix.pixelsAfter = 0;
-    }
-}
-
 SdlBackend::Upload* SdlBackend::uploadFor(Texture* texture) {
     auto* upload = static_cast<Upload*>(texture->getBackendHandle());
     if (upload && _uploads.count(upload)) {
@@ -298,7 +237,7 @@ SdlBackend::Upload* SdlBackend::uploadFor(Texture* texture) {
         return upload;
     }
     // Not ours (never uploaded, or uploaded by another backend): upload it here.
-    upload = new Upload{this, texture, nullptr, ++_uploadSerial, {}};
+    upload = new Upload{this, texture, nullptr, {}};
     const Image& image = texture->getImage();
     if (image.empty()) {
         logTagged(LogLevel::Error, kTag, "SdlBackend: texture '%s' has no pixels to upload; not drawn",
@@ -495,86 +434,15 @@ void SdlBackend::drawTriangles(Texture* texture, const Vertex* vertices, int ver
         return;
     }
     Upload* upload = nullptr;
+    SDL_Texture* handle = nullptr;
     if (texture) {
         upload = uploadFor(texture);
-        if (!upload->handle) {
+        handle = upload->handle;
+        if (!handle) {
             return;
         }
     }
-    const SDL_BlendMode mode = toSdlBlendMode(blend);
-    if (_prefix && followPrefix(upload, mode, vertices, vertexCount, indices, indexCount)) {
-        return;
-    }
-    drawBatch(upload, mode, vertices, vertexCount, indices, indexCount);
-}
-
-bool SdlBackend::followPrefix(Upload* upload, int modeValue, const Vertex* vertices, int vertexCount,
-                              const uint16_t* indices, int indexCount) {
-    UnchangedPrefix& prefix = *_prefix;
-    const auto mode = SDL_BlendMode(modeValue);
-    const uint64_t serial = upload ? upload->serial : 0;
-    const bool antiAlias = upload && upload->texture->isAntiAlias();
-    if (prefix.tracking && prefix.matched < prefix.previous.size()) {
-        UnchangedPrefix::Command& last = prefix.previous[prefix.matched];
-        if (last.uploadSerial == serial && last.antiAlias == antiAlias && last.mode == mode &&
-            last.vertices.size() == std::size_t(vertexCount) &&
-            last.indices.size() == std::size_t(indexCount) &&
-            std::memcmp(last.vertices.data(), vertices, sizeof(Vertex) * std::size_t(vertexCount)) == 0 &&
-            std::memcmp(last.indices.data(), indices, sizeof(uint16_t) * std::size_t(indexCount)) == 0) {
-            prefix.recordedVertices += last.vertices.size();
-            prefix.current.push_back(std::move(last));
-            ++prefix.matched;
-            if (!prefix.skipping) {
-                return false;
-            }
-            if (prefix.matched == prefix.pixelsAfter) {
-                SDL_RenderFlush(_renderer);
-                std::memcpy(_surface->pixels, prefix.pixels.data(), prefix.pixels.size());
-                prefix.skipping = false;
-                _reusedCommands = prefix.matched;
-            }
-            return true;
-        }
-    }
-    endPrefix();
-    if (prefix.recording && prefix.recordedVertices + std::size_t(vertexCount) <= kMaxPrefixVertices) {
-        prefix.recordedVertices += std::size_t(vertexCount);
-        prefix.current.push_back(UnchangedPrefix::Command{
-            upload, serial, antiAlias, mode, std::vector<Vertex>(vertices, vertices + vertexCount),
-            std::vector<uint16_t>(indices, indices + indexCount)});
-    } else {
-        prefix.recording = false;
-    }
-    return false;
-}
-
-void SdlBackend::endPrefix() {
-    UnchangedPrefix& prefix = *_prefix;
-    if (!prefix.tracking) {
-        return;
-    }
-    prefix.tracking = false;
-    if (prefix.skipping) {
-        // Fewer of the same commands than the saved pixels hold: draw the ones held back.
-        prefix.skipping = false;
-        prefix.pixelsAfter = 0;
-        for (const UnchangedPrefix::Command& command : prefix.current) {
-            drawBatch(command.upload, command.mode, command.vertices.data(), int(command.vertices.size()),
-                      command.indices.data(), int(command.indices.size()));
-        }
-    } else if (prefix.matched > prefix.pixelsAfter) {
-        SDL_RenderFlush(_renderer);
-        const auto* pixels = static_cast<const uint8_t*>(_surface->pixels);
-        prefix.pixels.assign(pixels, pixels + std::size_t(_surface->pitch) * std::size_t(_surface->h));
-        prefix.pixelsAfter = prefix.matched;
-    }
-}
-
-void SdlBackend::drawBatch(Upload* upload, int modeValue, const Vertex* vertices, int vertexCount,
-                           const uint16_t* indices, int indexCount) {
-    const auto mode = SDL_BlendMode(modeValue);
-    Texture* texture = upload ? upload->texture : nullptr;
-    SDL_Texture* handle = upload ? upload->handle : nullptr;
+    SDL_BlendMode mode = toSdlBlendMode(blend);
     if (handle) {
         SDL_SetTextureBlendMode(handle, mode);
     } else {
@@ -624,11 +492,6 @@ void SdlBackend::setClip(const Rect* rect) {
     if (_skipFrame) {
         return;
     }
-    if (_prefix) {
-        // What follows a clip depends on it: the prefix ends here.
-        endPrefix();
-        _prefix->recording = false;
-    }
     if (!rect) {
         SDL_RenderSetClipRect(_renderer, nullptr);
         return;
@@ -644,9 +507,6 @@ void SdlBackend::setClip(const Rect* rect) {
 }
 
 void SdlBackend::endFrame() {
-    if (_prefix && !_skipFrame) {
-        endPrefix();
-    }
     SDL_RenderFlush(_renderer);
     _state = FrameState::Finished;
 }

@@ -34,9 +34,6 @@ public:
         bool fullscreen = false;
         bool resizable = true;
         bool vsync = false;
-        // Off-screen: a frame that begins with the last frame's draw commands starts from the
-        // pixels they left (the same pixels, sooner). Off to measure drawing itself.
-        bool reuseRepeatedDrawing = true;
     };
 
     // Null, with a log line saying why, when the window or renderer cannot be made.
@@ -73,14 +70,10 @@ public:
 
     // Tinted copies of texture rectangles held for large sprites with a steady tint.
     std::size_t tintedCopyCount() const;
-    // Off-screen, a frame that begins with the last frame's commands starts from the pixels
-    // they left: how many of the last frame's commands were covered so.
-    std::size_t reusedCommandCount() const { return _reusedCommands; }
 
 private:
     struct TintedCopy;
     struct Upload;
-    struct UnchangedPrefix;
     enum class FrameState { None, Drawing, Finished, Presented };
 
     SdlBackend() = default;
@@ -88,15 +81,6 @@ private:
     // A texture from RGBA32 rows in the layout the renderer draws fastest; null on failure.
     SDL_Texture* createTexture(const uint8_t* rgba, int width, int height);
     static void destroyUpload(void* handle);
-    void drawBatch(Upload* upload, int mode, const Vertex* vertices, int vertexCount, const uint16_t* indices,
-                   int indexCount);
-    // Off-screen: follows the frame's commands while they repeat the last frame's. True when
-    // this one is held back, to be covered by the saved pixels.
-    void startPrefix(const Viewport& viewport, const Color4B& clearColor);
-    bool followPrefix(Upload* upload, int mode, const Vertex* vertices, int vertexCount,
-                      const uint16_t* indices, int indexCount);
-    // Draws what was held back, or saves the pixels of a longer prefix than the saved one.
-    void endPrefix();
     void drawGeometry(SDL_Texture* handle, const Vertex* vertices, int vertexCount, const uint16_t* indices,
                       int indexCount);
     // True when the six indices draw a quad that copies a texture rectangle texel for pixel, in
@@ -135,9 +119,6 @@ private:
     std::unordered_set<Upload*> _uploads;
     std::unordered_set<Upload*> _tintedUploads; // uploads with tinted copies or candidates
     uint64_t _frame = 0;
-    uint64_t _uploadSerial = 0;
-    std::unique_ptr<UnchangedPrefix> _prefix;
-    std::size_t _reusedCommands = 0;
     bool _touchDown = false;
 };
 

@@ -24,27 +24,6 @@ inline Color4B pixelAt(const Image& image, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-// Pixels that differ between two frames, and the first of them.
-inline std::string differences(const Image& a, const Image& b) {
-    if (a.width != b.width || a.height != b.height || a.empty()) {
-        return "frames of different sizes";
-    }
-    int count = 0;
-    std::string first;
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            const Color4B pa = pixelAt(a, x, y), pb = pixelAt(b, x, y);
-            if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) {
-                if (count++ == 0) {
-                    first = " first at " + std::to_string(x) + ", " + std::to_string(y) + ": " +
-                            describe(pa) + " against " + describe(pb);
-                }
-            }
-        }
-    }
-    return count == 0 ? std::string() : std::to_string(count) + " pixels differ;" + first;
-}
-
 // Compares colour channels within `tolerance`; alpha is left out because blending writes
 // different target alpha per mode and nothing shows it.
 inline ::testing::AssertionResult rgbNear(const Color4B& actual, const Color4B& expected, int tolerance = 2) {

@@ -17,7 +17,7 @@
 namespace sw {
 namespace {
 
-using test::differences;
+using test::describe;
 using test::makeTexture;
 using test::pixelAt;
 
@@ -45,6 +45,27 @@ std::unique_ptr<SdlBackend> offscreen(int width, int height) {
     options.width = width;
     options.height = height;
     return SdlBackend::create(options);
+}
+
+// Pixels that differ between two frames, and the first of them.
+std::string differences(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height || a.empty()) {
+        return "frames of different sizes";
+    }
+    int count = 0;
+    std::string first;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const Color4B pa = pixelAt(a, x, y), pb = pixelAt(b, x, y);
+            if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) {
+                if (count++ == 0) {
+                    first = " first at " + std::to_string(x) + ", " + std::to_string(y) + ": " +
+                            describe(pa) + " against " + describe(pb);
+                }
+            }
+        }
+    }
+    return count == 0 ? std::string() : std::to_string(count) + " pixels differ;" + first;
 }
 
 // The corners of `rect` (design points, y up) showing the sheet texels `texels` (y down).
