@@ -4,6 +4,7 @@
 #include "common.h"
 #include "game/Collection.h"
 #include "game/TowersInfo.h"
+#include "support/Achievements.h"
 #include "support/ScoreCounter.h"
 
 #include <pugixml.hpp>
@@ -70,8 +71,8 @@ void UserData::clear() {
     kxTowersInfo::shared().clear();
     // The equipment services join here, in this order: the gear inventory, then the tower
     // equipment.
-    // Then the tutorial manager is made again, the quests are cleared, and last the
-    // achievements are cleared.
+    // Then the tutorial manager is made again and the quests are cleared.
+    Achievements::shared().clear();
 }
 
 int UserData::tower_upgradeLevel(const std::string& name) const {

@@ -49,6 +49,8 @@ void ProgressTest::writeProgressContent() const {
     write("ini/maps/my_mymap0.xml", kLevel0);
     write("ini/maps/my_mymap1.xml", kLevel1);
     write("ini/my_mytowers.xml", kTowers);
+    write("ini/my_myachievements.xml",
+          R"(<achievements><achievement name="ach_build_2" event="build_tower" value="2"/></achievements>)");
     for (const char* name : {"gun", "laser"}) {
         for (int level = 1; level <= 2; ++level) {
             write("ini/units/towers/my_my" + std::string(name) + std::to_string(level) + ".xml",

@@ -3,6 +3,7 @@
 #include "game/Collection.h"
 #include "game/LevelParams.h"
 #include "game/TowersInfo.h"
+#include "support/Achievements.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
 
@@ -33,6 +34,8 @@ protected:
         }
         kxTowersInfo::shared().checkAvailabledTowers();
         ASSERT_EQ(user.tower_upgradeLevel("laser"), 1);
+        Achievements::shared().process("build_tower", 2);
+        ASSERT_TRUE(Achievements::shared().info("ach_build_2")->obtained());
         user.save();
     }
 };
@@ -67,6 +70,9 @@ TEST_F(ResetTest, NothingOfTheOldProgressStaysInMemoryOrInTheSave) {
     EXPECT_EQ(UserData::shared().get_str(kUser_CollectionLevelsResults), "0:1")
         << "no erased result comes back";
     EXPECT_EQ(UserData::shared().level_getCountPassed(), 0);
+    ASSERT_NE(Achievements::shared().info("ach_build_2"), nullptr);
+    EXPECT_EQ(Achievements::shared().info("ach_build_2")->progress, 0) << "achievements start over";
+    EXPECT_FALSE(Achievements::shared().info("ach_build_2")->obtained());
 
     const auto entries = saved();
     EXPECT_EQ(entries.count("marker"), 0u);
