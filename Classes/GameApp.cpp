@@ -11,11 +11,15 @@
 #include "SmartScene.h"
 #include "Statistic.h"
 #include "TitleLayer.h"
-#include "UserData.h"
 #include "common.h"
 #include "core/Director.h"
+#include "game/DataBase.h"
+#include "game/LevelParams.h"
+#include "game/TowersInfo.h"
 #include "loadxml/xmlLoader.h"
 #include "registration.h"
+#include "support/ScoreCounter.h"
+#include "support/UserData.h"
 #include "system/FileUtils.h"
 #include "system/Preferences.h"
 #include "system/Random.h"
@@ -38,10 +42,8 @@ const char* const kBonusItems[] = {
     "bonusitem_firerain", "bonusitem_firebomb", "bonusitem_icebomb",
 };
 
-kxUserData& userData() {
-    kxUserData* data = kxUserData::getInstance();
-    SW_ASSERT(data);
-    return *data;
+UserData& userData() {
+    return UserData::shared();
 }
 
 } // namespace
@@ -56,8 +58,7 @@ GameApp::GameApp() {
 GameApp::~GameApp() = default;
 
 bool GameApp::applicationDidFinishLaunching() {
-    // The framework's store serves as the game's user data.
-    _userData = std::make_unique<kxUserData>();
+    UserData::shared();
     configurePath();
     Language::shared().observer.add(kLanguageObserverId, &GameApp::configurePath);
     loadXmlValues();
@@ -101,7 +102,7 @@ void GameApp::loadXmlValues() {
     macros::set("PLATFORM_PC", "no");
     macros::set("PLATFORM_MOBILE", "yes");
     macros::set("PLATFORM_ANDROID", "yes");
-    kxUserData& data = userData();
+    UserData& data = userData();
     macros::set("fullscreen", data.get<bool>("use_fullscreen", true) ? "on" : "off");
 
     for (const char* item : kBonusItems) {
@@ -111,8 +112,7 @@ void GameApp::loadXmlValues() {
     if (!data.get<bool>("ItemShop_award", false)) {
         data.write("ItemShop_award", true);
         for (const char* item : kBonusItems) {
-            const std::string key = std::string("bonusitem") + item;
-            data.write(key, std::max(0, data.get<int>(key, 0) + kBonusItemGift));
+            data.bonusitem_add(item, kBonusItemGift);
         }
         // Saved now, so the gift is given once even if nothing else is saved this session.
         data.save();
@@ -120,10 +120,16 @@ void GameApp::loadXmlValues() {
 }
 
 void GameApp::prepare() {
-    // The process-wide services are created in this order: score counter, level parameters,
-    // language, tower catalogue, equipment inventory, tower equipment and gear catalogue,
-    // database, quest manager. Of these the game has only the language service.
+    // The process-wide services, in this order. The user data came first, so the currencies
+    // read a loaded store.
+    ScoreCounter::shared();
+    LevelParams::shared();
     Language::shared();
+    kxTowersInfo::shared();
+    // The equipment services join here: the equipment inventory, then the tower equipment
+    // and the gear catalogue.
+    DataBase::shared();
+    // The quest manager joins here.
 
     EventScene::GetScene = buildScene;
 

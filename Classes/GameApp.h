@@ -2,11 +2,7 @@
 
 #include "core/Application.h"
 
-#include <memory>
-
 namespace sw {
-
-class kxUserData;
 
 // The application object the platform entry creates: the start-up sequence, the scene the
 // game starts with, and what happens when the application leaves and returns to the screen.
@@ -36,9 +32,6 @@ public:
     // gets side borders.
     void initDesignResolution();
     void startScene();
-
-private:
-    std::unique_ptr<kxUserData> _userData;
 };
 
 } // namespace sw

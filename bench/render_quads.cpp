@@ -6,17 +6,15 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
 // N sprite-sized quads from one 256 x 256 sheet, drawn off-screen at 1366 x 768 by the
 // software renderer: through Renderer + SdlBackend, and as one raw SDL_RenderGeometry call
-// over the same quads on the same renderer. The engine path must stay close to raw, which
-// it can only do by batching the whole run into one draw call.
+// over the same quads on the same renderer, frame for frame side by side. The engine path
+// must stay close to raw, which it can only do by batching the whole run into one draw call.
 namespace {
 
 using bench::kCell;
@@ -35,7 +33,7 @@ struct Scene {
             return;
         }
         sw::Image sheet = makeSheet();
-        rawTexture = bench::makeRawTexture(backend->getRenderer(), sheet);
+        rawTexture = bench::makeRawTexture(backend->getRenderer(), sheet, backend->textureFormat());
         texture = sw::Texture::createWithImage(std::move(sheet), "sheet");
 
         srand48(7);
@@ -92,40 +90,6 @@ struct Scene {
     std::vector<int> rawIndices;
 };
 
-// Seconds per frame of the raw loop, by N, for the ratio reported by the engine runs.
-std::map<int64_t, double>& rawSeconds() {
-    static std::map<int64_t, double> seconds;
-    return seconds;
-}
-
-template <class Frame> double timeFrames(benchmark::State* state, int frames, Frame frame) {
-    auto start = std::chrono::steady_clock::now();
-    int done = 0;
-    if (state) {
-        for (auto _ : *state) {
-            frame();
-            ++done;
-        }
-    } else {
-        for (; done < frames; ++done) {
-            frame();
-        }
-    }
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return done > 0 ? elapsed.count() / done : 0;
-}
-
-void BM_RawGeometry(benchmark::State& state) {
-    Scene scene(int(state.range(0)));
-    if (!scene.backend) {
-        state.SkipWithError("no off-screen backend");
-        return;
-    }
-    scene.rawFrame();
-    rawSeconds()[state.range(0)] = timeFrames(&state, 0, [&] { scene.rawFrame(); });
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 void BM_EngineRenderer(benchmark::State& state) {
     Scene scene(int(state.range(0)));
     if (!scene.backend) {
@@ -133,18 +97,20 @@ void BM_EngineRenderer(benchmark::State& state) {
         return;
     }
     scene.engineFrame();
-    double engine = timeFrames(&state, 0, [&] { scene.engineFrame(); });
+    scene.rawFrame();
+    bench::timeSideBySide(
+        state, [&] { scene.engineFrame(); }, [&] { scene.rawFrame(); });
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["draw_calls"] = scene.renderer.lastDrawCalls();
-    auto raw = rawSeconds().find(state.range(0));
-    double rawTime =
-        raw != rawSeconds().end() ? raw->second : timeFrames(nullptr, 20, [&] { scene.rawFrame(); });
-    state.counters["engine_over_raw"] = rawTime > 0 ? engine / rawTime : 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_RawGeometry)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineRenderer)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineRenderer)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

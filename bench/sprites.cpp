@@ -9,17 +9,16 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
-// N sprites from one sheet, drawn off-screen at 1366 x 768 by the software renderer: a
-// whole engine frame (Director::stepFrame: scheduler, visit, queue, batching, backend),
-// against one raw SDL_RenderGeometry call per frame over the same quads on the same
-// SDL_Renderer. The difference is the engine's per-sprite cost on top of rasterising.
+// Sprites drawn off-screen at 1366 x 768 by the software renderer: a whole engine frame
+// (Director::stepFrame: scheduler, visit, queue, batching, backend) against a raw SDL loop
+// drawing the same on the same SDL_Renderer, frame for frame side by side. N sprites from one
+// sheet against one SDL_RenderGeometry call: the engine's per-sprite cost on top of
+// rasterising; and a full-frame backdrop, tinted or not.
 namespace {
 
 using bench::kCell;
@@ -39,7 +38,7 @@ public:
             return;
         }
         sw::Image sheet = makeSheet();
-        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), sheet);
+        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), sheet, _backend->textureFormat());
         sw::Texture* texture = sw::Texture::createWithImage(std::move(sheet), "sheet");
 
         sw::Director* director = sw::Director::getInstance();
@@ -112,52 +111,96 @@ private:
     std::vector<int> _rawIndices;
 };
 
-// Seconds per raw frame by N, for the ratio the engine runs report.
-std::map<int64_t, double>& rawSeconds() {
-    static std::map<int64_t, double> seconds;
-    return seconds;
-}
+// One full-frame opaque picture as a sprite, tinted (as a screen's background is dimmed
+// behind what it shows) or not, drawn by a whole engine frame; the raw loop draws the same
+// picture with SDL_RenderCopy and SDL_SetTextureColorMod.
+class BackdropScene {
+public:
+    explicit BackdropScene(const sw::Color3B& tint) : _tint(tint) {
+        sw::SdlBackend::Options options;
+        options.offscreen = true;
+        options.width = kFrameWidth;
+        options.height = kFrameHeight;
+        _backend = sw::SdlBackend::create(options);
+        if (!_backend) {
+            return;
+        }
+        sw::Image picture = bench::makeBackdrop();
+        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), picture, _backend->textureFormat());
+        sw::Texture* texture = sw::Texture::createWithImage(std::move(picture), "backdrop");
 
-template <class Frame> double secondsPerFrame(benchmark::State& state, Frame frame) {
-    const auto start = std::chrono::steady_clock::now();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        frame();
-        ++frames;
+        sw::Director* director = sw::Director::getInstance();
+        director->reset();
+        director->setFrameSize(kFrameWidth, kFrameHeight);
+        director->setDesignResolutionSize(kFrameWidth, kFrameHeight, sw::ResolutionPolicy::ShowAll);
+        director->setRenderBackend(_backend.get());
+        sw::Scene* scene = sw::Scene::create();
+        director->runWithScene(scene);
+        director->applyPendingSceneChanges();
+        sw::Sprite* sprite = sw::Sprite::createWithTexture(texture);
+        sprite->setPosition(kFrameWidth / 2.f, kFrameHeight / 2.f);
+        sprite->setColor(tint);
+        scene->addChild(sprite);
+        texture->release();
+        director->stepFrame(0);
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return frames > 0 ? elapsed.count() / double(frames) : 0;
-}
 
-void BM_SpritesRaw(benchmark::State& state) {
-    SpriteScene scene(int(state.range(0)));
-    if (!scene.ready()) {
-        state.SkipWithError("no off-screen backend");
-        return;
+    ~BackdropScene() {
+        if (_backend) {
+            sw::Director::getInstance()->reset();
+            SDL_DestroyTexture(_rawTexture);
+        }
     }
-    scene.rawFrame();
-    rawSeconds()[state.range(0)] = secondsPerFrame(state, [&] { scene.rawFrame(); });
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
 
-void BM_SpritesEngine(benchmark::State& state) {
+    bool ready() const { return _backend != nullptr; }
+
+    void engineFrame() { sw::Director::getInstance()->stepFrame(1.f / 60); }
+
+    void rawFrame() {
+        SDL_Renderer* r = _backend->getRenderer();
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_SetTextureColorMod(_rawTexture, _tint.r, _tint.g, _tint.b);
+        SDL_RenderCopy(r, _rawTexture, nullptr, nullptr);
+        SDL_RenderFlush(r);
+    }
+
+private:
+    sw::Color3B _tint;
+    std::unique_ptr<sw::SdlBackend> _backend;
+    SDL_Texture* _rawTexture = nullptr;
+};
+
+void BM_Sprites(benchmark::State& state) {
     SpriteScene scene(int(state.range(0)));
     if (!scene.ready()) {
         state.SkipWithError("no off-screen backend");
         return;
     }
     scene.engineFrame();
-    const double engine = secondsPerFrame(state, [&] { scene.engineFrame(); });
+    scene.rawFrame();
+    bench::timeSideBySide(
+        state, [&] { scene.engineFrame(); }, [&] { scene.rawFrame(); });
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["draw_calls"] = scene.lastDrawCalls();
-    if (auto raw = rawSeconds().find(state.range(0)); raw != rawSeconds().end() && raw->second > 0) {
-        state.counters["engine_over_raw"] = engine / raw->second;
+}
+
+// Argument 1: tinted 6A6480; 0: untinted, for comparison.
+void BM_Backdrop(benchmark::State& state) {
+    BackdropScene scene(state.range(0) ? sw::Color3B{0x6A, 0x64, 0x80} : sw::Color3B{255, 255, 255});
+    if (!scene.ready()) {
+        state.SkipWithError("no off-screen backend");
+        return;
     }
+    scene.engineFrame();
+    scene.rawFrame();
+    bench::timeSideBySide(
+        state, [&] { scene.engineFrame(); }, [&] { scene.rawFrame(); });
 }
 
 } // namespace
 
-BENCHMARK(BM_SpritesRaw)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpritesEngine)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sprites)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backdrop)->ArgName("tinted")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sw {
 
@@ -56,6 +57,16 @@ public:
     IObject* find(std::string_view key) const {
         auto it = m_objects.find(key);
         return it == m_objects.end() ? nullptr : it->second.ptr();
+    }
+
+    // Every booked name, in name order.
+    std::vector<std::string> names() const {
+        std::vector<std::string> list;
+        list.reserve(m_objects.size());
+        for (const auto& entry : m_objects) {
+            list.push_back(entry.first);
+        }
+        return list;
     }
 
     // Null when the name builds something that is not a T; that object is released at once.

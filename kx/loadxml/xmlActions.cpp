@@ -296,6 +296,14 @@ ActionPointer build(const std::string& text, int nesting) {
 
 } // namespace
 
+std::vector<std::string_view> actionNames() {
+    std::vector<std::string_view> names;
+    for (const auto& entry : builders()) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
 ActionPointer load_action(const std::string& text) {
     std::string compact = text;
     std::erase_if(compact, [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; });

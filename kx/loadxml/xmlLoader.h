@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -49,6 +51,8 @@ std::string object_type(const std::string& path);
 // dropped and macros are expanded first. Null for an unknown name or a member that cannot
 // be built where the action needs it.
 ActionPointer load_action(const std::string& text);
+// The names the action language knows, in name order.
+std::vector<std::string_view> actionNames();
 // The element's "value".
 ActionPointer load_action(const pugi::xml_node& element);
 // The "value" of the document's first element.

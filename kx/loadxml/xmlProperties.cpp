@@ -9,6 +9,8 @@
 #include "loadxml/xmlLoader.h"
 #include "loadxml/xmlNodeKinds.h"
 #include "loadxml/xmlPropertyDispatch.h"
+#include "loadxml/xmlPropertyNames.h"
+#include "loadxml/xmlPropertyReads.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "nodes/Label.h"
@@ -20,9 +22,11 @@
 #include "system/Random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
-#include <map>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace sw::xmlLoader {
@@ -31,134 +35,6 @@ namespace {
 
 // "posradius" asks for one point of a circle; a count beyond this is not content.
 constexpr int kMaxCirclePoints = 4096;
-
-// Names in order (toStringProperty answers in name order), indexed by length for the look-up
-// that every attribute of every node goes through: a bucket holds a handful of names.
-class PropertyTable {
-public:
-    PropertyTable(std::initializer_list<std::pair<const std::string, int>> names) : _byName(names) {
-        for (const auto& [name, id] : _byName) {
-            index(name, id);
-        }
-    }
-
-    void book(const std::string& name, int id) {
-        auto [it, added] = _byName.emplace(name, id);
-        if (added) {
-            index(it->first, id);
-            ++_generation;
-        }
-    }
-
-    unsigned generation() const { return _generation; }
-
-    int find(std::string_view name) const {
-        if (name.empty() || name.size() >= _byLength.size()) {
-            return kNotProperty;
-        }
-        for (const auto& [known, id] : _byLength[name.size()]) {
-            if (same(known, name)) {
-                return id;
-            }
-        }
-        return kNotProperty;
-    }
-
-    const std::map<std::string, int>& byName() const { return _byName; }
-
-private:
-    // Names are a few letters long and mostly differ in the first or last one: a call to
-    // compare them costs more than looking at them here.
-    static bool same(std::string_view known, std::string_view name) {
-        if (known.front() != name.front() || known.back() != name.back()) {
-            return false;
-        }
-        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
-            if (known[i] != name[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void index(std::string_view name, int id) {
-        if (name.empty()) {
-            return;
-        }
-        if (name.size() >= _byLength.size()) {
-            _byLength.resize(name.size() + 1);
-        }
-        _byLength[name.size()].emplace_back(name, id);
-    }
-
-    std::map<std::string, int> _byName;
-    // Views into the keys of _byName, whose nodes never move.
-    std::vector<std::vector<std::pair<std::string_view, int>>> _byLength;
-    unsigned _generation = 0;
-};
-
-PropertyTable& propertyTable() {
-    static PropertyTable table = {
-        {"type", kType},
-        {"pos", kPos},
-        {"x", kX},
-        {"y", kY},
-        {"posinterval", kPosInterval},
-        {"posradius", kPosRadius},
-        {"scale", kScale},
-        {"rotation", kRotation},
-        {"strech", kStrech},
-        {"size", kSize},
-        {"visible", kVisible},
-        {"z", kZOrder},
-        {"globalzorder", kGlobalZOrder},
-        {"center", kCenter},
-        {"tag", kTag},
-        {"cascadecolor", kCascadeColor},
-        {"cascadeopacity", kCascadeOpacity},
-        {"name", kName},
-        {"image", kImage},
-        {"blending", kBlending},
-        {"alias", kAlias},
-        {"opacity", kOpacity},
-        {"color", kColor},
-        {"animation", kAnimation},
-        {"action", kAction},
-        {"imageN", kImageNormal},
-        {"imageS", kImageSelected},
-        {"imageD", kImageDisabled},
-        {"enabled", kEnabled},
-        {"text", kText},
-        {"font", kFont},
-        {"fontttf", kFontTTF},
-        {"fontsize", kFontSize},
-        {"textwidth", kTextWidth},
-        {"textalign", kTextAlign},
-        {"callback", kMenuCallBack},
-        {"scale_effect", kScaleEffect},
-        {"sound", kSound},
-        {"path", kPath},
-        {"template", kTemplate},
-        {"cols", kAlignCols},
-        {"alignstartpos", kAlignStartPosition},
-        {"gridsize", kGridSize},
-        {"scissorrect", kScissorRect},
-        {"scissorenabled", kScissorEnabled},
-        {"scrollenabled", kScrollEnabled},
-        {"allowscrollbyx", kAllowScrollByX},
-        {"allowscrollbyy", kAllowScrollByY},
-        {"delayonactivate", kDelayOnActivate},
-        {"folder", kFolder},
-        {"duration", kDuration},
-        {"hotlocalisation", kHotLocalisation},
-        {"midpoint", kProgressMidPoint},
-        {"percent", kProgressPercent},
-        {"barrate", kProgressBarRate},
-        {"progresstype", kProgressType},
-        {"resource", kResource},
-    };
-    return table;
-}
 
 struct Booked {
     ExtendedNode* node;
@@ -170,22 +46,15 @@ std::deque<Booked>& directories() {
     return stack;
 }
 
-// A property on a node of a kind it does not apply to: reported, ignored, and handled.
-bool notApplicable(const Node* node, int id) {
+// A property on a node of a kind it does not apply to: reported and ignored.
+void notApplicable(const Node* node, int id) {
     const bool applies = false;
     SW_CONTENT_ERROR(applies);
     log("xmlLoader: property [%s] does not apply to node [%s]", toStringProperty(id).c_str(),
         node->getName().c_str());
-    return true;
 }
 
-template <class Kind, class Apply> bool with(Node* node, int id, Apply apply) {
-    if (Kind* target = dynamic_cast<Kind*>(node)) {
-        apply(*target);
-        return true;
-    }
-    return notApplicable(node, id);
-}
+// What the rows of xmlPropertyList.h call when applying takes more than one setter.
 
 // A number, or a random value in [l, r) for "l..r" (l when the range is empty).
 float intervalValue(const std::string& text) {
@@ -201,14 +70,14 @@ float intervalValue(const std::string& text) {
     return std::min(l + random01() * (r - l), std::nextafter(r, l));
 }
 
-void setPositionByInterval(Node* node, const std::string& value) {
+void setPositionByInterval(Node& node, const std::string& value) {
     const std::size_t x = value.find('x');
     if (x != std::string::npos) {
-        node->setPosition(intervalValue(value.substr(0, x)), intervalValue(value.substr(x + 1)));
+        node.setPosition(intervalValue(value.substr(0, x)), intervalValue(value.substr(x + 1)));
     }
 }
 
-void setPositionByRadius(Node* node, const std::string& value) {
+void setPositionByRadius(Node& node, const std::string& value) {
     const ParamCollection params(value);
     const float radius = strToFloat(params.get("radius"));
     const int circlepos = strToInt(params.get("circlepos"));
@@ -226,16 +95,23 @@ void setPositionByRadius(Node* node, const std::string& value) {
     if (params.isExist("pos")) {
         position = position + strToPoint(params.get("pos"));
     }
-    node->setPosition(position);
+    node.setPosition(position);
 }
 
-void setImage(Node* node, const std::string& name) {
-    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+void setStrech(Node& node, const Strech& strech) {
+    strechNode(&node, strech);
+    if (auto* text = dynamic_cast<TextProperties*>(&node)) {
+        text->setStrech(strech);
+    }
+}
+
+void setImage(Node& node, const std::string& name) {
+    if (auto* sprite = dynamic_cast<Sprite*>(&node)) {
         SpriteFrame* frame = findSpriteFrame(name);
         if (SW_CONTENT_ERROR(frame)) {
             sprite->setSpriteFrame(frame);
         }
-    } else if (auto* timer = dynamic_cast<ProgressTimer*>(node)) {
+    } else if (auto* timer = dynamic_cast<ProgressTimer*>(&node)) {
         if (SpriteFrame* frame = findSpriteFrame(name)) {
             timer->setSprite(Sprite::createWithSpriteFrame(frame));
         }
@@ -247,41 +123,75 @@ bool useFullscreen() {
     return !settings || settings->get<bool>("use_fullscreen", true);
 }
 
-void setAlias(Node* node, const std::string& value) {
-    auto* sprite = dynamic_cast<Sprite*>(node);
+void setAlias(Node& node, bool alias) {
+    auto* sprite = dynamic_cast<Sprite*>(&node);
     if (sprite && sprite->getTexture() && !useFullscreen()) {
-        sprite->getTexture()->setAntiAlias(!strToBool(value));
+        sprite->getTexture()->setAntiAlias(!alias);
     }
 }
 
-void setEnabled(Node* node, bool enabled) {
-    if (auto* item = dynamic_cast<MenuItem*>(node)) {
+void runAction(Node& node, const std::string& text) {
+    if (ActionPointer action = load_action(text)) {
+        node.runAction(action);
+    }
+}
+
+void setEnabled(Node& node, bool enabled) {
+    if (auto* item = dynamic_cast<MenuItem*>(&node)) {
         item->setEnabled(enabled);
     }
-    if (auto* menu = dynamic_cast<Menu*>(node)) {
+    if (auto* menu = dynamic_cast<Menu*>(&node)) {
         menu->setEnabled(enabled);
     }
-    if (auto* scrollmenu = dynamic_cast<ScrollMenuProperties*>(node)) {
+    if (auto* scrollmenu = dynamic_cast<ScrollMenuProperties*>(&node)) {
         scrollmenu->setEnabled(enabled);
     }
 }
 
-// `value` is the text as written (the source a localized text keeps); `expanded` has its
+// `written` is the text as written (the source a localized text keeps); `expanded` has its
 // macros expanded already.
-bool setText(Node* node, const std::string& value, const std::string& expanded) {
+void setText(Node& node, const std::string& written, const std::string& expanded) {
     const std::string shown = macros::parse(translate(expanded));
-    if (auto* item = dynamic_cast<MenuItemProperties*>(node)) {
+    if (auto* item = dynamic_cast<MenuItemProperties*>(&node)) {
         item->setText(shown);
-        return true;
-    }
-    if (auto* label = dynamic_cast<Label*>(node)) {
-        if (auto* text = dynamic_cast<TextProperties*>(node)) {
-            text->setSourceString(value);
+    } else if (auto* label = dynamic_cast<Label*>(&node)) {
+        if (auto* text = dynamic_cast<TextProperties*>(&node)) {
+            text->setSourceString(written);
         }
         label->setString(shown);
-        return true;
+    } else {
+        notApplicable(&node, kText);
     }
-    return notApplicable(node, kText);
+}
+
+// A menu item takes the font properties for its label; a text takes them itself.
+template <class Text, class ToItem, class ToText>
+void setFontProperty(Node& node, int id, ToItem toItem, ToText toText) {
+    if (auto* item = dynamic_cast<MenuItemProperties*>(&node)) {
+        toItem(*item);
+    } else if (auto* text = dynamic_cast<Text*>(&node)) {
+        toText(*text);
+    } else {
+        notApplicable(&node, id);
+    }
+}
+
+void setFont(Node& node, const std::string& path) {
+    setFontProperty<Label>(
+        node, kFont, [&](MenuItemProperties& item) { item.setFont(path); },
+        [&](Label& label) { label.setBMFontFilePath(path); });
+}
+
+void setFontTTF(Node& node, const std::string& file) {
+    setFontProperty<TextProperties>(
+        node, kFontTTF, [&](MenuItemProperties& item) { item.setSystemFontName(file); },
+        [&](TextProperties& text) { text.setTTFFontName(file); });
+}
+
+void setFontSize(Node& node, int size) {
+    setFontProperty<TextProperties>(
+        node, kFontSize, [&](MenuItemProperties& item) { item.setSystemFontSize(size); },
+        [&](TextProperties& text) { text.setTTFFontSize(size); });
 }
 
 TextHAlignment strToAlignment(const std::string& value) {
@@ -291,7 +201,7 @@ TextHAlignment strToAlignment(const std::string& value) {
     return value == "right" ? TextHAlignment::Right : TextHAlignment::Left;
 }
 
-bool setProgressType(ProgressTimer& timer, const std::string& value) {
+void setProgressType(ProgressTimer& timer, const std::string& value) {
     if (value == "radial") {
         timer.setType(ProgressTimer::Type::Radial);
     } else if (value == "bar") {
@@ -300,275 +210,121 @@ bool setProgressType(ProgressTimer& timer, const std::string& value) {
         SW_CONTENT_ERROR(0);
         log("xmlLoader: unknown progresstype [%s]", value.c_str());
     }
+}
+
+void initParticles(Node& node, const std::string& path) {
+    if (auto* particles = dynamic_cast<ParticleSystem*>(&node)) {
+        particles->initWithFile(path);
+    }
+}
+
+using detail::PlainValue;
+
+// A row as the dispatcher uses it: applying the text, and reading it ahead and applying that.
+struct Row {
+    int id = kNotProperty;
+    const char* name = nullptr;
+    void (*fromText)(Node* node, int id, const std::string& value, const std::string& written) = nullptr;
+    void (*readAhead)(const std::string& value, PlainValue& plain) = nullptr;
+    void (*fromPlain)(Node* node, int id, const PlainValue& plain, const std::string& written) = nullptr;
+};
+
+template <class Target> Target* targetOf(Node* node, int id) {
+    if constexpr (std::is_same_v<Target, Node>) {
+        return node;
+    } else {
+        auto* target = dynamic_cast<Target*>(node);
+        if (!target) {
+            notApplicable(node, id);
+        }
+        return target;
+    }
+}
+
+// The node is asked for its kind before the value is read: a range of a property that does
+// not apply draws nothing.
+template <class Read, class Target, class Apply>
+void fromText(Node* node, int id, const std::string& value, const std::string& written) {
+    if (Target* target = targetOf<Target>(node, id)) {
+        Apply{}(*target, Read::read(value), written);
+    }
+}
+
+template <class Read, class Target, class Apply>
+void fromPlain(Node* node, int id, const PlainValue& plain, const std::string& written) {
+    if (Target* target = targetOf<Target>(node, id)) {
+        Apply{}(*target, Read::ahead(plain), written);
+    }
+}
+
+template <class Read, class Target, class Apply> constexpr Row row(int id, const char* name, Apply) {
+    Row entry{id, name};
+    if constexpr (!std::is_same_v<Read, detail::AsNotDispatched>) {
+        entry.fromText = &fromText<Read, Target, Apply>;
+    }
+    if constexpr (detail::ReadsAhead<Read>) {
+        entry.readAhead = &Read::readAhead;
+        entry.fromPlain = &fromPlain<Read, Target, Apply>;
+    }
+    return entry;
+}
+
+constexpr Row kRows[] = {
+#define SW_XML_PROPERTY(enumerator, number, name, read, Target, ...)                                         \
+    row<detail::As##read, Target>(enumerator, name,                                                          \
+                                  [](Target& target, const detail::As##read::Type& value,                    \
+                                     const std::string& written) { __VA_ARGS__; }),
+#include "loadxml/xmlPropertyList.h"
+#undef SW_XML_PROPERTY
+};
+
+constexpr bool rowsAreDistinct() {
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kRows); ++j) {
+            if (kRows[i].id == kRows[j].id || std::string_view(kRows[i].name) == kRows[j].name) {
+                return false;
+            }
+        }
+    }
     return true;
 }
+static_assert(rowsAreDistinct(), "two property rows share a number or a name");
 
-// The properties that are one number, flag or point. Their values mostly read the same on
-// every build, so a cached description reads them once (see plainValue) and applies them
-// through the same setters as the text.
-enum class Reads { Text, Number, Whole, Flag, Point };
-
-Reads readsAs(int id) {
-    switch (id) {
-    case kPos:
-    case kScale:
-    case kCenter:
-        return Reads::Point;
-    case kX:
-    case kY:
-    case kRotation:
-        return Reads::Number;
-    case kZOrder:
-    case kGlobalZOrder:
-    case kTag:
-    case kOpacity:
-        return Reads::Whole;
-    case kVisible:
-    case kCascadeColor:
-    case kCascadeOpacity:
-        return Reads::Flag;
-    default:
-        return Reads::Text;
+constexpr int kLastId = [] {
+    int last = 0;
+    for (const Row& entry : kRows) {
+        last = std::max(last, entry.id);
     }
+    return last;
+}();
+
+// Rows by number; a number without a row has an empty one.
+constexpr auto kById = [] {
+    std::array<Row, kLastId + 1> byId{};
+    for (const Row& entry : kRows) {
+        byId[std::size_t(entry.id)] = entry;
+    }
+    return byId;
+}();
+
+const Row* rowOf(int id) {
+    return id > 0 && id <= kLastId ? &kById[std::size_t(id)] : nullptr;
 }
 
-void applyPoint(Node* node, int id, const Point& point) {
-    switch (id) {
-    case kPos:
-        node->setPosition(point);
-        break;
-    case kScale:
-        node->setScale(point.x, point.y);
-        break;
-    case kCenter:
-        node->setAnchorPoint(point);
-        break;
-    default:
-        SW_ASSERT(0);
-    }
+detail::PropertyNames& propertyTable() {
+    static detail::PropertyNames table(kRows);
+    return table;
 }
 
-void applyNumber(Node* node, int id, float number) {
-    switch (id) {
-    case kX:
-        node->setPositionX(number);
-        break;
-    case kY:
-        node->setPositionY(number);
-        break;
-    case kRotation:
-        node->setRotation(number);
-        break;
-    default:
-        SW_ASSERT(0);
-    }
-}
-
-void applyWhole(Node* node, int id, int whole) {
-    switch (id) {
-    case kZOrder:
-        node->setLocalZOrder(whole);
-        break;
-    case kGlobalZOrder:
-        node->setGlobalZOrder(float(whole));
-        break;
-    case kTag:
-        node->setTag(whole);
-        break;
-    case kOpacity:
-        node->setOpacity(uint8_t(std::clamp(whole, 0, 255)));
-        break;
-    default:
-        SW_ASSERT(0);
-    }
-}
-
-void applyFlag(Node* node, int id, bool flag) {
-    switch (id) {
-    case kVisible:
-        node->setVisible(flag);
-        break;
-    case kCascadeColor:
-        node->setCascadeColorEnabled(flag);
-        break;
-    case kCascadeOpacity:
-        node->setCascadeOpacityEnabled(flag);
-        break;
-    default:
-        SW_ASSERT(0);
-    }
-}
-
-void applyPlain(Node* node, int id, const detail::PlainValue& plain) {
-    using Kind = detail::PlainValue::Kind;
-    switch (plain.kind) {
-    case Kind::Number:
-        applyNumber(node, id, plain.point.x);
-        break;
-    case Kind::Whole:
-        applyWhole(node, id, plain.whole);
-        break;
-    case Kind::Flag:
-        applyFlag(node, id, plain.flag);
-        break;
-    case Kind::Point:
-        applyPoint(node, id, plain.point);
-        break;
-    case Kind::None:
-        SW_ASSERT(0);
-    }
-}
-
-bool dispatch(Node* node, int id, const std::string& value, const std::string& v) {
-    switch (readsAs(id)) {
-    case Reads::Point:
-        applyPoint(node, id, strToPoint(v));
-        return true;
-    case Reads::Number:
-        applyNumber(node, id, strToFloat(v));
-        return true;
-    case Reads::Whole:
-        applyWhole(node, id, strToInt(v));
-        return true;
-    case Reads::Flag:
-        applyFlag(node, id, strToBool(v));
-        return true;
-    case Reads::Text:
-        break;
-    }
-    switch (id) {
-    case kType:
-        return true;
-    case kPosInterval:
-        setPositionByInterval(node, v);
-        return true;
-    case kPosRadius:
-        setPositionByRadius(node, v);
-        return true;
-    case kStrech: {
-        const Strech strech = strToStrech(v);
-        strechNode(node, strech);
-        if (auto* text = dynamic_cast<TextProperties*>(node)) {
-            text->setStrech(strech);
-        }
-        return true;
-    }
-    case kSize:
-        node->setContentSize(strToSize(v));
-        return true;
-    case kName:
-        node->setName(v);
-        return true;
-    case kImage:
-        setImage(node, v);
-        return true;
-    case kBlending:
-        return with<Sprite>(node, id, [&](Sprite& sprite) { sprite.setBlendFunc(strToBlendFunc(v)); });
-    case kAlias:
-        setAlias(node, v);
-        return true;
-    case kColor:
-        node->setColor(strToColor3B(v));
-        return true;
-    case kAnimation:
-    case kAction:
-        if (ActionPointer action = load_action(v)) {
-            node->runAction(action);
-        }
-        return true;
-    case kImageNormal:
-        return with<MenuItemProperties>(node, id, [&](MenuItemProperties& item) { item.setImageNormal(v); });
-    case kImageSelected:
-        return with<MenuItemProperties>(node, id,
-                                        [&](MenuItemProperties& item) { item.setImageSelected(v); });
-    case kImageDisabled:
-        return with<MenuItemProperties>(node, id,
-                                        [&](MenuItemProperties& item) { item.setImageDisabled(v); });
-    case kEnabled:
-        setEnabled(node, strToBool(v));
-        return true;
-    case kText:
-        return setText(node, value, v);
-    case kFont:
-        if (auto* item = dynamic_cast<MenuItemProperties*>(node)) {
-            item->setFont(v);
-            return true;
-        }
-        return with<Label>(node, id, [&](Label& label) { label.setBMFontFilePath(v); });
-    case kFontTTF:
-        if (auto* item = dynamic_cast<MenuItemProperties*>(node)) {
-            item->setSystemFontName(v);
-            return true;
-        }
-        return with<TextProperties>(node, id, [&](TextProperties& text) { text.setTTFFontName(v); });
-    case kFontSize:
-        if (auto* item = dynamic_cast<MenuItemProperties*>(node)) {
-            item->setSystemFontSize(strToInt(v));
-            return true;
-        }
-        return with<TextProperties>(node, id,
-                                    [&](TextProperties& text) { text.setTTFFontSize(strToInt(v)); });
-    case kTextWidth:
-        return with<Label>(node, id, [&](Label& label) { label.setMaxLineWidth(strToFloat(v)); });
-    case kTextAlign:
-        return with<Label>(node, id, [&](Label& label) { label.setAlignment(strToAlignment(v)); });
-    case kMenuCallBack:
-        return with<MenuItem>(node, id,
-                              [&](MenuItem& item) { item.setCallback(get_callback_by_description(v)); });
-    case kScaleEffect:
-        return with<MenuItemProperties>(node, id,
-                                        [&](MenuItemProperties& item) { item.useScaleEffect(strToBool(v)); });
-    case kSound:
-        return with<MenuItemProperties>(node, id, [&](MenuItemProperties& item) { item.setSound(v); });
-    case kDelayOnActivate:
-        return with<MenuItemProperties>(
-            node, id, [&](MenuItemProperties& item) { item.setDelayOnActivate(strToFloat(v)); });
-    case kAlignCols:
-        return with<ScrollMenuProperties>(
-            node, id, [&](ScrollMenuProperties& menu) { menu.setAlignedColums(strToInt(v)); });
-    case kAlignStartPosition:
-        return with<ScrollMenuProperties>(
-            node, id, [&](ScrollMenuProperties& menu) { menu.setAlignedStartPosition(strToPoint(v)); });
-    case kGridSize:
-        return with<ScrollMenuProperties>(
-            node, id, [&](ScrollMenuProperties& menu) { menu.setGrisSize(strToSize(v)); });
-    case kScissorRect:
-        return with<ScrollMenuProperties>(
-            node, id, [&](ScrollMenuProperties& menu) { menu.setScissorRect(strToRect(v)); });
-    case kScissorEnabled:
-        return with<ScrollMenuProperties>(
-            node, id, [&](ScrollMenuProperties& menu) { menu.setScissorEnabled(strToBool(v)); });
-    case kScrollEnabled:
-        return with<ScrollMenuProperties>(
-            node, id, [&](ScrollMenuProperties& menu) { menu.setScrollEnabled(strToBool(v)); });
-    case kAllowScrollByX:
-        return with<ScrollMenuProperties>(
-            node, id, [&](ScrollMenuProperties& menu) { menu.setAllowScrollByX(strToBool(v)); });
-    case kAllowScrollByY:
-        return with<ScrollMenuProperties>(
-            node, id, [&](ScrollMenuProperties& menu) { menu.setAllowScrollByY(strToBool(v)); });
-    case kFolder:
-        return with<PanelProperties>(node, id, [&](PanelProperties& panel) { panel.setFolder(v); });
-    case kHotLocalisation:
-        return with<TextProperties>(node, id, [&](TextProperties& text) { text.useLocation(strToBool(v)); });
-    case kProgressMidPoint:
-        return with<ProgressTimer>(node, id, [&](ProgressTimer& timer) { timer.setMidpoint(strToPoint(v)); });
-    case kProgressPercent:
-        return with<ProgressTimer>(node, id,
-                                   [&](ProgressTimer& timer) { timer.setPercentage(strToFloat(v)); });
-    case kProgressBarRate:
-        return with<ProgressTimer>(node, id,
-                                   [&](ProgressTimer& timer) { timer.setBarChangeRate(strToPoint(v)); });
-    case kProgressType:
-        return with<ProgressTimer>(node, id, [&](ProgressTimer& timer) { setProgressType(timer, v); });
-    case kResource:
-        if (auto* particles = dynamic_cast<ParticleSystem*>(node)) {
-            particles->initWithFile(v);
-        }
-        return true;
-    default:
+// False when the table has no entry for the id; a property that does not apply to the node
+// still counts as handled.
+bool dispatch(Node* node, int id, const std::string& written, const std::string& expanded) {
+    const Row* entry = rowOf(id);
+    if (!entry || !entry->fromText) {
         return false;
     }
+    entry->fromText(node, id, expanded, written);
+    return true;
 }
 
 int propertyId(std::string_view name) {
@@ -642,7 +398,7 @@ void detail::setProperty(Node* node, ExtendedNode* extended, int id, const std::
         // Read once already; an extended node is still asked first, with the text.
         SW_ASSERT(node && !marked);
         if (!(extended && extended->setProperty(id, value))) {
-            applyPlain(node, id, plain);
+            kById[std::size_t(id)].fromPlain(node, id, plain, value);
         }
         return;
     }
@@ -651,37 +407,12 @@ void detail::setProperty(Node* node, ExtendedNode* extended, int id, const std::
     }
 }
 
-// Only what reads the same on every build: no macro, no random range, and for a point
-// nothing but two numbers (a prefix places it by the screen, which may change).
+// Only what reads the same on every build: no macro, and what the row's read kind allows.
 detail::PlainValue detail::plainValue(int id, const std::string& value, bool marked) {
     PlainValue plain;
-    if (marked) {
-        return plain;
-    }
-    const bool ranged = value.find("..") != std::string::npos;
-    switch (readsAs(id)) {
-    case Reads::Point:
-        if (!ranged && value.find_first_not_of("0123456789.-x") == std::string::npos) {
-            plain.kind = PlainValue::Kind::Point;
-            plain.point = strToPoint(value);
-        }
-        break;
-    case Reads::Number:
-        if (!ranged) {
-            plain.kind = PlainValue::Kind::Number;
-            plain.point.x = strToFloat(value);
-        }
-        break;
-    case Reads::Whole:
-        plain.kind = PlainValue::Kind::Whole;
-        plain.whole = strToInt(value);
-        break;
-    case Reads::Flag:
-        plain.kind = PlainValue::Kind::Flag;
-        plain.flag = strToBool(value);
-        break;
-    case Reads::Text:
-        break;
+    const Row* entry = rowOf(id);
+    if (!marked && entry && entry->readAhead) {
+        entry->readAhead(value, plain);
     }
     return plain;
 }

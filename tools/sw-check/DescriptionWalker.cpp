@@ -3,9 +3,9 @@
 #include "Language.h"
 #include "common.h"
 #include "loadxml/AnimateFrames.h"
+#include "loadxml/ElementPath.h"
 #include "loadxml/xmlLoader.h"
 #include "loadxml/xmlProperties.h"
-#include "sw-check/ElementPath.h"
 #include "sw-check/Inventory.h"
 #include "sw-check/LanguagePacks.h"
 #include "sw-check/LogTap.h"
@@ -26,24 +26,13 @@ namespace {
 // Template chains longer than this are cycles; the loader reports those.
 constexpr int kMaxTemplateDepth = 32;
 
-const std::vector<std::string>& actionNames() {
-    static const std::vector<std::string> names = {
-        "Sequence", "Spawn",     "DelayTime", "ScaleTo",  "ScaleBy",   "SkewTo",        "SkewBy",
-        "MoveTo",   "MoveBy",    "RotateTo",  "RotateBy", "JumpTo",    "JumpBy",        "Blink",
-        "FadeTo",   "FadeIn",    "FadeOut",   "TintTo",   "TintBy",    "RepeatForever", "Repeat",
-        "EaseIn",   "EaseOut",   "EaseInOut", "BounceIn", "BounceOut", "BounceInOut",   "BackIn",
-        "BackOut",  "BackInOut", "SineIn",    "SineOut",  "SineInOut", "Animate",       "RemoveSelf",
-        "Show",     "Hide",      "Enable",    "Disable"};
-    return names;
+bool isActionName(const std::string& name) {
+    static const std::vector<std::string_view> names = xmlLoader::actionNames();
+    return std::binary_search(names.begin(), names.end(), name);
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
-}
-
-bool isGameType(const std::string& type) {
-    const auto& types = gameTypes();
-    return std::any_of(types.begin(), types.end(), [&](const GameType& t) { return t.name == type; });
 }
 
 // The callback descriptions some class of the game resolves.
@@ -436,7 +425,7 @@ void DescriptionWalker::action(const pugi::xml_node& element, const std::string&
             --start;
         }
         const std::string name = compact.substr(start, i - start);
-        if (!contains(actionNames(), name)) {
+        if (!isActionName(name)) {
             problem(element, attribute, "action " + quoted(name) + " is not in the action language", name);
         }
     }

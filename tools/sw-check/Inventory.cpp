@@ -1,5 +1,7 @@
 #include "sw-check/Inventory.h"
 
+#include "game/DataBase.h"
+#include "game/TowersInfo.h"
 #include "layers/DialogConfirm.h"
 
 #include <algorithm>
@@ -73,6 +75,15 @@ DocumentRole data(const char* pattern) {
     return role;
 }
 
+DocumentRole scoreBar(const char* pattern) {
+    DocumentRole role;
+    role.pattern = pattern;
+    role.usage = "a currency bar";
+    role.loadsInto = "layerext";
+    role.optionalLabels = {"valuegold", "valuecoins", "valuefuel", "valuetime"};
+    return role;
+}
+
 DocumentRole titleScreen(const char* pattern, bool required) {
     DocumentRole role;
     role.pattern = pattern;
@@ -137,13 +148,24 @@ std::vector<DocumentRole> makeRoles() {
     mapPath.usage = "the level map's path animation";
     roles.push_back(mapPath);
 
+    // The level map's, the gear shop's and the inventory's currency bars.
+    roles.push_back(scoreBar("ini/my_myscores_*.xml"));
+
     // Read by the battle's and the meta-game's code in formats of their own, not as
-    // descriptions; NamePass is where their names are checked.
+    // descriptions; NamePass is where their names are checked. The catalogues read the first
+    // three at start-up.
+    for (const auto& [pattern, usage] : {std::pair{kTowersFile.c_str(), "the tower catalogue"},
+                                         std::pair{"ini/my_mylevels.xml", "the level list"},
+                                         std::pair{kDataBaseFile.c_str(), "the numeric tables"}}) {
+        DocumentRole role = data(pattern);
+        role.usage = usage;
+        role.required = true;
+        roles.push_back(role);
+    }
     for (const char* pattern :
-         {"ini/my_mytowers.xml", "ini/my_mylevels.xml", "ini/my_myrealgold.xml", "ini/my_mydatabase.xml",
-          "ini/my_mygameparams.xml", "ini/my_mygearparams.xml", "ini/my_myachievements.xml",
-          "ini/my_mychest.xml", "ini/maps/*.xml", "ini/units/**", "ini/tutorial/my_mytutorials.xml",
-          "ini/quests/my_mytree.xml"}) {
+         {"ini/my_myrealgold.xml", "ini/my_mygameparams.xml", "ini/my_mygearparams.xml",
+          "ini/my_myachievements.xml", "ini/my_mychest.xml", "ini/maps/*.xml", "ini/units/**",
+          "ini/tutorial/my_mytutorials.xml", "ini/quests/my_mytree.xml"}) {
         roles.push_back(data(pattern));
     }
     return roles;
@@ -296,10 +318,37 @@ bool isCodeMacro(const std::string& name) {
     return false;
 }
 
+const char* const kTowerInKey = "<tower>";
+
 const std::vector<std::string>& requiredTextKeys() {
-    // The window title; the game's code names no other key.
-    static const std::vector<std::string> keys = {"Stonewatch"};
+    // The window title, and each tower's name and description for the build and tower menus.
+    static const std::vector<std::string> keys = {"Stonewatch", "<tower>_name", "<tower>_desc"};
     return keys;
+}
+
+const std::vector<std::string>& bonusItems() {
+    static const std::vector<std::string> items = [] {
+        const std::string prefix = "bonusitem_";
+        const std::string suffix = "_level";
+        std::vector<std::string> list;
+        for (const auto& [macro, value] : startupMacros()) {
+            if (macro.rfind(prefix, 0) == 0 && macro.size() > prefix.size() + suffix.size() &&
+                macro.compare(macro.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                list.push_back(macro.substr(0, macro.size() - suffix.size()));
+            }
+        }
+        return list;
+    }();
+    return items;
+}
+
+const char* const kAchievementPrefix = "ach_";
+
+const std::vector<std::string>& achievementEvents() {
+    static const std::vector<std::string> events = {"kill_enemies", "collect_gold",  "spend_gold",
+                                                    "build_tower",  "upgrade_tower", "upgrade_towermax",
+                                                    "sell_tower",   "skip_enemies",  "level_failed"};
+    return events;
 }
 
 const std::vector<std::string>& sceneNames() {
@@ -322,25 +371,6 @@ const std::vector<std::string>& namedAttributes() {
         "autopos", "parent", "asblockinglayer", "closebytap", "nexttutorial", "shopgift", "blockgamelayer",
         "excludetower", "unexcludetower", "addgold", "minsilver", "wavespause", "addgears"};
     return names;
-}
-
-const std::vector<GameType>& gameTypes() {
-    // Game types content may name. Those the game's registration does not book get a
-    // stand-in: nodes load like their framework base, events take any parameter.
-    static const std::vector<GameType> types = {
-        {"inventorylayer", "layerext"},
-        {"gearlist", "nodeext"},
-        {"unitlist", "nodeext"},
-        {"unitdetails", "nodeext"},
-        {"menuitemcooldown", "menuitem"},
-        {"createunit", ""},
-        {"createwildfire", ""},
-        {"areadamage", ""},
-        {"wavegenerator", ""},
-        {"playerdamage", ""},
-        {"killtarget", ""},
-    };
-    return types;
 }
 
 } // namespace sw::check

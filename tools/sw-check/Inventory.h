@@ -55,6 +55,8 @@ struct DocumentRole {
     std::vector<ParamRule> params;
     // Node paths the code looks up in what it loaded.
     std::vector<std::string> requiredNodes;
+    // Labels the code writes its texts into when they are there; any of them may be missing.
+    std::vector<std::string> optionalLabels;
     // Nodes the code makes before it loads the document, so the document may configure
     // them by name: (path, framework type).
     std::vector<std::pair<std::string, std::string>> codeNodes;
@@ -103,8 +105,18 @@ const std::vector<std::string>& runtimeMacros();
 // A runtime macro, or one a role defines ('*' in a listed name stands for any run).
 bool isCodeMacro(const std::string& name);
 
-// Text keys the code asks the language service for.
+// Text keys the code asks the language service for. A key with kTowerInKey is asked for
+// every tower of the catalogue, with the tower's name in its place.
 const std::vector<std::string>& requiredTextKeys();
+extern const char* const kTowerInKey;
+
+// The bonus items whose tables the code reads from the numeric tables (the items of the
+// start-up macros "<item>_level").
+const std::vector<std::string>& bonusItems();
+// The events the battle sends to the achievements, and the prefix of achievement names
+// (a name is also the achievement's key in the user store).
+const std::vector<std::string>& achievementEvents();
+extern const char* const kAchievementPrefix;
 
 // Scene names the scene event can build.
 const std::vector<std::string>& sceneNames();
@@ -113,13 +125,5 @@ const std::vector<std::string>& sceneNames();
 const std::vector<std::string>& frameworkCallbacks();
 // Attribute names that classes take by name rather than through the property table.
 const std::vector<std::string>& namedAttributes();
-
-// The game's own type names (booked by the game's registration) and the framework type
-// each behaves like while its description loads; an empty base marks an event type.
-struct GameType {
-    std::string name;
-    std::string base;
-};
-const std::vector<GameType>& gameTypes();
 
 } // namespace sw::check

@@ -1,7 +1,7 @@
 #include "sw-check/LanguagePacks.h"
 
+#include "loadxml/ElementPath.h"
 #include "sw-check/ContentRoot.h"
-#include "sw-check/ElementPath.h"
 #include "sw-check/Text.h"
 
 #include <pugixml.hpp>

@@ -4,8 +4,9 @@
 #include "ObjectFactory.h"
 #include "ParamCollection.h"
 #include "base/AutoreleasePool.h"
+#include "loadxml/ElementPath.h"
 #include "loadxml/xmlLoader.h"
-#include "sw-check/ElementPath.h"
+#include "nodes/Label.h"
 #include "sw-check/Inventory.h"
 #include "sw-check/LogTap.h"
 #include "sw-check/Report.h"
@@ -242,6 +243,13 @@ std::vector<LoaderPass::Finding> LoaderPass::loadDescription(const Document& doc
     for (const std::string& path : role->requiredNodes) {
         if (!getNodeByPath(node, path)) {
             findings.push_back({"", "node " + quoted(path) + ", which the code looks up, is missing", path});
+        }
+    }
+    for (const std::string& path : role->optionalLabels) {
+        Node* label = getNodeByPath(node.ptr(), path);
+        if (label && !dynamic_cast<Label*>(label)) {
+            findings.push_back(
+                {"", "node " + quoted(path) + ", which the code writes its text into, is no label", path});
         }
     }
     for (const ParamRule& rule : role->params) {

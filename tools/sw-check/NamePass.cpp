@@ -1,13 +1,576 @@
 #include "sw-check/NamePass.h"
 
+#include "ResourceNames.h"
+#include "game/DataBase.h"
+#include "game/TowersInfo.h"
+#include "game/UnitsInfo.h"
+#include "loadxml/ElementPath.h"
+#include "sw-check/Inventory.h"
+#include "sw-check/Report.h"
+#include "sw-check/Session.h"
+#include "sw-check/Text.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
 namespace sw::check {
 
-// Names resolve against the battle's catalogues: "ini/my_mytowers.xml" (each tower N needs
-// "ini/units/towers/my_my<N><L>.xml" for L = 1 ... its maxlevel), "ini/my_mylevels.xml"
-// (each index needs "ini/maps/my_mymap<index>.xml" and "images/maps/my_mymap<index+1>.jpg"),
-// "ini/my_mydatabase.xml" (a "creeps" row for every creep) and the levels' waves and units
-// (each name needs "ini/units/my_my<name>.xml"). The checker reads no catalogue, so the
-// collected `uses.units` are not resolved and this pass reports nothing.
-void checkNames(const Session&, Report&, const NameUses&) {}
+namespace {
+
+const char* const kLevelsFile = "ini/my_mylevels.xml";
+const char* const kAchievementsFile = "ini/my_myachievements.xml";
+// The creeps table's columns, read at the creep's row (the unit model's catalogue overrides).
+const char* const kCreepColumns[] = {"health", "armor", "electroResist", "velocity", "lifecost"};
+// Every bonus item's table has these at each item level.
+const char* const kItemFields[] = {"count",    "radiusforcreate", "damage", "radius",
+                                   "interval", "cooldown",        "cost"};
+// Read at row 0 only: the prices of packs of five and ten.
+const char* const kItemPackFields[] = {"cost5", "cost10"};
+// A tower level file with more levels than this is taken as a typo, not walked.
+constexpr int kMostTowerLevels = 100;
+
+std::string trimmed(const std::string& text) {
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && space(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && space(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> pieces(1);
+    for (char c : text) {
+        if (c == separator) {
+            pieces.emplace_back();
+        } else {
+            pieces.back() += c;
+        }
+    }
+    return pieces;
+}
+
+// Runs of white space separate the database's values.
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> list;
+    std::string word;
+    for (char c : text + ' ') {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (!word.empty()) {
+                list.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return list;
+}
+
+bool wholeNumber(const std::string& text, long long* value = nullptr) {
+    const std::string t = trimmed(text);
+    if (t.empty() || t.size() > 10 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const long long v = std::stoll(t);
+    if (v > 4294967295LL) {
+        return false;
+    }
+    if (value) {
+        *value = v;
+    }
+    return true;
+}
+
+// A finite decimal number; a decimal comma reads as a point, as the game reads it.
+bool number(std::string text, double* value = nullptr) {
+    text = trimmed(text);
+    std::replace(text.begin(), text.end(), ',', '.');
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(v)) {
+        return false;
+    }
+    if (value) {
+        *value = v;
+    }
+    return true;
+}
+
+// Names that become keys of the user store: [A-Za-z_][A-Za-z0-9_.-]*.
+bool keySafe(const std::string& name) {
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-';
+    });
+}
+
+// The numbers a catalogue reads: the value, or 0 for text that is not one, as the game does.
+double numberOr0(const pugi::xml_node& element, const char* attribute) {
+    double v = 0;
+    return number(element.attribute(attribute).as_string(), &v) ? v : 0;
+}
+
+struct Tables {
+    // table -> field -> values
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> fields;
+    std::map<std::string, std::string> fieldPaths; // "table/field" -> element path
+    std::string file;
+};
+
+class Catalogues {
+public:
+    Catalogues(const Session& session, Report& report) : _session(session), _report(report) {}
+
+    void run() {
+        readTables();
+        checkTowers();
+        collectLevelCreeps();
+        collectUnitCreeps();
+        checkDataBase();
+        checkAchievements();
+    }
+
+private:
+    // The file the game reads for a document, for messages; empty when it is not there.
+    std::string fileOf(const std::string& path) const { return _session.root().fileOf(path); }
+
+    pugi::xml_node rootOf(const std::string& path) {
+        auto document = _session.root().read(path);
+        _kept.push_back(document);
+        return document ? document->document_element() : pugi::xml_node();
+    }
+
+    void add(const std::string& file, const std::string& where, const std::string& message,
+             const std::string& subject = {}) {
+        _report.add(file, where, message, subject);
+    }
+
+    void readTables() {
+        _tables.file = fileOf(kDataBaseFile);
+        if (_tables.file.empty()) {
+            return;
+        }
+        for (const pugi::xml_node& table : rootOf(kDataBaseFile).children()) {
+            if (table.type() != pugi::node_element) {
+                continue;
+            }
+            auto& fields = _tables.fields[table.name()];
+            for (const pugi::xml_node& field : table.children()) {
+                if (field.type() != pugi::node_element) {
+                    continue;
+                }
+                fields[field.name()] = words(field.text().get());
+                _tables.fieldPaths[std::string(table.name()) + "/" + field.name()] = elementPath(field);
+            }
+        }
+    }
+
+    void checkTowers() {
+        const std::string file = fileOf(kTowersFile);
+        if (file.empty()) {
+            return;
+        }
+        for (const pugi::xml_node& tower : rootOf(kTowersFile).children()) {
+            const std::string name = tower.attribute("name").as_string();
+            if (tower.type() != pugi::node_element || name.empty()) {
+                continue;
+            }
+            checkTower(file, tower, name);
+        }
+    }
+
+    void checkPrices(const std::string& file, const pugi::xml_node& tower, const std::string& name,
+                     const char* child, bool required) {
+        const pugi::xml_node prices = tower.child(child);
+        if (!prices) {
+            if (required) {
+                add(file, elementPath(tower), "tower " + quoted(name) + " has no " + quoted(child));
+            }
+            return;
+        }
+        for (const std::string& price : splitAt(prices.attribute("value").as_string(), ',')) {
+            if (!wholeNumber(price)) {
+                add(file, attributePath(prices, "value"),
+                    "price " + quoted(trimmed(price)) + " of tower " + quoted(name) +
+                        " is not a whole number >= 0");
+            }
+        }
+    }
+
+    void checkTower(const std::string& file, const pugi::xml_node& tower, const std::string& name) {
+        const std::string where = elementPath(tower);
+        if (!keySafe(name)) {
+            add(file, where, "tower name " + quoted(name) + " is no store key ([A-Za-z_][A-Za-z0-9_.-]*)");
+        } else if (std::isdigit(static_cast<unsigned char>(name.back()))) {
+            add(file, where,
+                "tower name " + quoted(name) + " ends in a digit; its level follows it in file names");
+        }
+        if (_tables.fields.count(name) != 0) {
+            add(file, where, "tower name " + quoted(name) + " is also a table of " + _tables.file);
+        }
+        checkPrices(file, tower, name, "cost", true);
+        checkPrices(file, tower, name, "costlab", false);
+        if (const pugi::xml_node sell = tower.child("sell")) {
+            double rate = 0;
+            const std::string text = sell.attribute("value").as_string();
+            if (!number(text, &rate) || rate < 0 || rate > 1) {
+                add(file, attributePath(sell, "value"),
+                    "sell rate " + quoted(text) + " of tower " + quoted(name) + " is not a number in [0, 1]");
+            }
+        }
+        const pugi::xml_node desc = tower.child("desc");
+        const std::string key = desc.attribute("value").as_string();
+        if (key.empty()) {
+            add(file, where, "tower " + quoted(name) + " has no \"desc\" text key");
+        } else if (!_session.packs().has(key)) {
+            add(file, attributePath(desc, "value"), "text key " + quoted(key) + " is in no language pack",
+                key);
+        }
+        for (const std::string& pattern : requiredTextKeys()) {
+            const std::size_t at = pattern.find(kTowerInKey);
+            if (at == std::string::npos) {
+                continue;
+            }
+            const std::string wanted =
+                pattern.substr(0, at) + name + pattern.substr(at + std::string(kTowerInKey).size());
+            if (!_session.packs().has(wanted)) {
+                add(file, where,
+                    "text key " + quoted(wanted) + ", which the code asks for, is in no language pack",
+                    wanted);
+            }
+        }
+        checkTowerLevels(file, where, name);
+    }
+
+    void checkTowerLevels(const std::string& catalogue, const std::string& where, const std::string& name) {
+        int maxlevel = 1;
+        for (int level = 1; level <= maxlevel; ++level) {
+            const std::string path = kTowerFilePrefix + name + std::to_string(level) + ".xml";
+            const std::string file = fileOf(path);
+            const pugi::xml_node unit = file.empty() ? pugi::xml_node() : rootOf(path);
+            if (file.empty()) {
+                add(catalogue, where,
+                    "tower " + quoted(name) + " level " + std::to_string(level) + ": unit file " +
+                        quoted(path) + " not found",
+                    path);
+                return;
+            }
+            if (!unit) {
+                return; // reported as unreadable
+            }
+            const std::string at = elementPath(unit);
+            if (level == 1) {
+                long long levels = 0;
+                const std::string text = unit.attribute("maxlevel").as_string();
+                if (!wholeNumber(text, &levels) || levels < 1 || levels > kMostTowerLevels) {
+                    add(file, attributePath(unit, "maxlevel"),
+                        "maxlevel " + quoted(text) + " is not a whole number from 1 to " +
+                            std::to_string(kMostTowerLevels));
+                } else {
+                    maxlevel = static_cast<int>(levels);
+                }
+            }
+            if (unit.attribute("template")) {
+                add(file, attributePath(unit, "template"),
+                    "a tower level file has no root \"template\": the catalogue reads the numbers on the "
+                    "file's "
+                    "own root");
+            }
+            const std::string own = unit.attribute("name").as_string();
+            if (own != name) {
+                add(file, attributePath(unit, "name"),
+                    "name " + quoted(own) + " is not the tower's " + quoted(name));
+            }
+            const std::string levelText = unit.attribute("level").as_string();
+            if (levelText != std::to_string(level)) {
+                add(file, attributePath(unit, "level"),
+                    "level " + quoted(levelText) + " is not the file's level " + std::to_string(level));
+            }
+            const std::string type = unit.attribute("unittype").as_string();
+            if (type != "tower") {
+                add(file, attributePath(unit, "unittype"), "unittype " + quoted(type) + " is not \"tower\"");
+            }
+            const pugi::xml_node params = unit.child("machine_unit").child("params");
+            const pugi::xml_node readyfire = params.child("state_readyfire");
+            const double volume =
+                static_cast<double>(std::atoi(readyfire.attribute("charge_volume").as_string()));
+            const double cycle = volume * numberOr0(readyfire, "delay") +
+                                 numberOr0(params.child("state_charging"), "duration");
+            if (!(cycle > 0)) {
+                add(file, params ? elementPath(params) : at,
+                    "charge cycle of tower " + quoted(name) + " level " + std::to_string(level) +
+                        " (state_readyfire charge_volume × delay + state_charging duration) is not > 0");
+            }
+        }
+    }
+
+    void collectLevelCreeps() {
+        const std::string file = fileOf(kLevelsFile);
+        if (file.empty()) {
+            return;
+        }
+        std::map<long long, std::string> indices;
+        for (const pugi::xml_node& level : rootOf(kLevelsFile).children()) {
+            if (level.type() != pugi::node_element) {
+                continue;
+            }
+            const std::string text = level.attribute("index").as_string();
+            long long index = 0;
+            if (!wholeNumber(text, &index)) {
+                add(file, attributePath(level, "index"),
+                    "level index " + quoted(text) + " is not a whole number >= 0");
+                continue;
+            }
+            auto [first, fresh] = indices.emplace(index, elementPath(level));
+            if (!fresh) {
+                add(file, attributePath(level, "index"),
+                    "level index " + std::to_string(index) + " is given twice (first at " + first->second +
+                        ")");
+                continue;
+            }
+            const std::string path = kDirectoryToMaps + std::to_string(index) + ".xml";
+            const std::string levelFile = fileOf(path);
+            if (levelFile.empty()) {
+                add(file, elementPath(level),
+                    "level " + std::to_string(index) + ": level file " + quoted(path) + " not found", path);
+                continue;
+            }
+            const pugi::xml_node root = rootOf(path);
+            for (const char* waves : {"waves", "waves_hard"}) {
+                collectWaveCreeps(levelFile, root.child(waves));
+            }
+        }
+    }
+
+    void collectWaveCreeps(const std::string& file, const pugi::xml_node& element) {
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() != pugi::node_element) {
+                continue;
+            }
+            if (const std::string name = child.attribute("name").as_string(); !name.empty()) {
+                _creeps.push_back({file, attributePath(child, "name"), name});
+            }
+            collectWaveCreeps(file, child);
+        }
+    }
+
+    // Units that make creeps name them in "createunit" actions; a name counts as a creep when
+    // its own unit file says so.
+    void collectUnitCreeps() {
+        for (const std::string& path : _session.root().documents()) {
+            if (path.rfind("ini/units/", 0) != 0) {
+                continue;
+            }
+            const pugi::xml_node root = rootOf(path);
+            const std::string file = fileOf(path);
+            for (const pugi::xpath_node& found : root.select_nodes("descendant-or-self::createunit")) {
+                const pugi::xml_node action = found.node();
+                for (const std::string& piece : splitAt(action.attribute("units").as_string(), ',')) {
+                    const std::string name = trimmed(piece);
+                    const std::string unitPath = kUnitFilePrefix + name + ".xml";
+                    if (name.empty() || fileOf(unitPath).empty()) {
+                        continue;
+                    }
+                    if (std::string(rootOf(unitPath).attribute("unittype").as_string()) == "creep") {
+                        _creeps.push_back({file, attributePath(action, "units"), name});
+                    }
+                }
+            }
+        }
+    }
+
+    std::string fieldPath(const std::string& table, const std::string& field) const {
+        auto found = _tables.fieldPaths.find(table + "/" + field);
+        return found == _tables.fieldPaths.end() ? std::string() : found->second;
+    }
+
+    void checkDataBase() {
+        const std::string& file = _tables.file;
+        if (file.empty()) {
+            return;
+        }
+        for (const auto& [table, fields] : _tables.fields) {
+            for (const auto& [field, values] : fields) {
+                for (const std::string& value : values) {
+                    if (!number(value)) {
+                        add(file, fieldPath(table, field),
+                            "value " + quoted(value) +
+                                " is not a number; values are numbers separated by white space");
+                        break;
+                    }
+                }
+            }
+        }
+        checkCreeps();
+        for (const auto& [table, fields] : _tables.fields) {
+            if (table.rfind("bonusitem_", 0) == 0 || fields.count("maxlevel") != 0) {
+                checkItem(table, fields);
+            }
+        }
+        for (const std::string& item : bonusItems()) {
+            if (_tables.fields.count(item) == 0) {
+                add(file, "", "item table " + quoted(item) + ", which the code reads, is missing", item);
+            }
+        }
+    }
+
+    void checkCreeps() {
+        const std::string& file = _tables.file;
+        static const std::map<std::string, std::vector<std::string>> kNone;
+        auto table = _tables.fields.find("creeps");
+        const auto& creeps = table == _tables.fields.end() ? kNone : table->second;
+        const auto isColumn = [](const std::string& field) {
+            return std::any_of(std::begin(kCreepColumns), std::end(kCreepColumns),
+                               [&field](const char* column) { return field == column; });
+        };
+        // Every row entry of the table, named or not, has a value in every column.
+        for (const auto& [creep, values] : creeps) {
+            if (isColumn(creep)) {
+                continue;
+            }
+            long long row = 0;
+            if (values.empty() || !wholeNumber(values[0], &row)) {
+                add(file, fieldPath("creeps", creep),
+                    "creep " + quoted(creep) + ": its row " + quoted(values.empty() ? "" : values[0]) +
+                        " is not a whole number >= 0");
+                continue;
+            }
+            for (const char* column : kCreepColumns) {
+                auto found = creeps.find(column);
+                const std::size_t count = found == creeps.end() ? 0 : found->second.size();
+                if (static_cast<long long>(count) <= row) {
+                    add(file, fieldPath("creeps", creep),
+                        "creep " + quoted(creep) + " (row " + std::to_string(row) +
+                            ") has no value in column " + quoted(column) + " (it has " +
+                            std::to_string(count) + ")",
+                        creep);
+                }
+            }
+        }
+        std::set<std::string> reported;
+        for (const NameUse& use : _creeps) {
+            if (isColumn(use.name)) {
+                add(use.file, use.where,
+                    "creep " + quoted(use.name) + " has the name of a column of the \"creeps\" table",
+                    use.name);
+            } else if (creeps.count(use.name) == 0 && reported.insert(use.name).second) {
+                add(use.file, use.where,
+                    "creep " + quoted(use.name) + " has no row in the \"creeps\" table of " + file, use.name);
+            }
+        }
+    }
+
+    void checkItem(const std::string& table, const std::map<std::string, std::vector<std::string>>& fields) {
+        const std::string& file = _tables.file;
+        auto maxlevel = fields.find("maxlevel");
+        long long levels = 0;
+        if (maxlevel == fields.end() || maxlevel->second.size() != 1 ||
+            !wholeNumber(maxlevel->second[0], &levels) || levels < 1) {
+            add(file, maxlevel == fields.end() ? "" : fieldPath(table, "maxlevel"),
+                "item table " + quoted(table) + " has no \"maxlevel\" of one whole number >= 1", table);
+            return;
+        }
+        const auto packField = [](const std::string& field) {
+            return std::any_of(std::begin(kItemPackFields), std::end(kItemPackFields),
+                               [&field](const char* pack) { return field == pack; });
+        };
+        for (const char* required : kItemFields) {
+            if (fields.count(required) == 0) {
+                add(file, "", "item table " + quoted(table) + " has no field " + quoted(required), table);
+            }
+        }
+        for (const char* pack : kItemPackFields) {
+            auto found = fields.find(pack);
+            if (found == fields.end() || found->second.empty()) {
+                add(file, found == fields.end() ? "" : fieldPath(table, pack),
+                    "item table " + quoted(table) + " has no " + quoted(pack) + " price at row 0", table);
+            }
+        }
+        for (const auto& [field, values] : fields) {
+            if (field == "maxlevel" || packField(field)) {
+                continue;
+            }
+            if (static_cast<long long>(values.size()) < levels) {
+                add(file, fieldPath(table, field),
+                    "field " + quoted(field) + " of item table " + quoted(table) + " has " +
+                        std::to_string(values.size()) + " values; rows 0 … " + std::to_string(levels - 1) +
+                        " (maxlevel " + std::to_string(levels) + ") need " + std::to_string(levels));
+            }
+        }
+    }
+
+    // The file is optional: without it there are no achievements.
+    void checkAchievements() {
+        const std::string file = fileOf(kAchievementsFile);
+        if (file.empty()) {
+            return;
+        }
+        const std::vector<std::string>& events = achievementEvents();
+        std::map<std::string, std::string> names;
+        for (const pugi::xml_node& achievement : rootOf(kAchievementsFile).children()) {
+            if (achievement.type() != pugi::node_element) {
+                continue;
+            }
+            const std::string where = elementPath(achievement);
+            const std::string name = achievement.attribute("name").as_string();
+            if (!keySafe(name) || name.rfind(kAchievementPrefix, 0) != 0) {
+                add(file, attributePath(achievement, "name"),
+                    "achievement name " + quoted(name) + " is no store key starting with " +
+                        quoted(kAchievementPrefix));
+            } else if (auto [first, fresh] = names.emplace(name, where); !fresh) {
+                add(file, attributePath(achievement, "name"),
+                    "achievement " + quoted(name) + " is given twice (first at " + first->second + ")");
+            }
+            const std::string event = achievement.attribute("event").as_string();
+            if (std::find(events.begin(), events.end(), event) == events.end()) {
+                std::string list;
+                for (const std::string& e : events) {
+                    list += (list.empty() ? "" : ", ") + e;
+                }
+                add(file, attributePath(achievement, "event"),
+                    "event " + quoted(event) + " is none the game sends (" + list + ")");
+            }
+            const std::string target = achievement.attribute("value").as_string();
+            long long value = 0;
+            if (!wholeNumber(target, &value) || value < 1 || value > 2147483647LL) {
+                add(file, attributePath(achievement, "value"),
+                    "target " + quoted(target) + " of achievement " + quoted(name) +
+                        " is not a whole number > 0");
+            }
+        }
+    }
+
+    const Session& _session;
+    Report& _report;
+    Tables _tables;
+    std::vector<NameUse> _creeps;
+    std::vector<std::shared_ptr<pugi::xml_document>> _kept;
+};
+
+} // namespace
+
+// Names resolve against the battle's catalogues, read as the game reads them: the tower
+// catalogue and its level files, the level list and its level files, the numeric tables
+// with the creeps that levels and units name, and the achievements. The map pictures of
+// the levels are not required yet.
+void checkNames(const Session& session, Report& report, const NameUses&) {
+    Catalogues(session, report).run();
+}
 
 } // namespace sw::check

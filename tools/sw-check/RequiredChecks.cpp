@@ -1,7 +1,7 @@
 #include "sw-check/RequiredChecks.h"
 
+#include "loadxml/ElementPath.h"
 #include "loadxml/xmlLoader.h"
-#include "sw-check/ElementPath.h"
 #include "sw-check/Inventory.h"
 #include "sw-check/LogTap.h"
 #include "sw-check/Report.h"
@@ -62,6 +62,10 @@ void checkRequired(const Session& session, const Resolver& resolver, Report& rep
     checkFiles(session, resolver, report);
     const std::string packFile = session.root().relative("lang/languages.xml");
     for (const std::string& key : requiredTextKeys()) {
+        // Keys per tower are checked with the tower catalogue.
+        if (key.find(kTowerInKey) != std::string::npos) {
+            continue;
+        }
         if (!session.packs().has(key)) {
             report.add(packFile, "",
                        "key " + quoted(key) + ", which the code asks for, is in no language pack", key);

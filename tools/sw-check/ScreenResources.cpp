@@ -1,11 +1,11 @@
 #include "sw-check/ScreenResources.h"
 
 #include "ImageManager.h"
+#include "loadxml/ElementPath.h"
 #include "loadxml/xmlLoader.h"
 #include "media/SpriteFrame.h"
 #include "media/SpriteFrameCache.h"
 #include "media/Texture.h"
-#include "sw-check/ElementPath.h"
 #include "sw-check/Inventory.h"
 #include "sw-check/LogTap.h"
 #include "sw-check/NamePass.h"

@@ -10,7 +10,6 @@
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "media/TextureCache.h"
-#include "registration.h"
 #include "sw-check/Inventory.h"
 #include "sw-check/LogTap.h"
 #include "sw-check/Report.h"
@@ -78,8 +77,7 @@ Session::Session(const std::string& root, const std::string& language, std::vect
     for (const auto& [name, value] : startupMacros()) {
         xmlLoader::macros::set(name, value);
     }
-    registration();
-    bookGameTypes();
+    registerGameTypes();
 }
 
 Session::~Session() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EventBase.h"
 #include "NodeExt.h"
 
 #include <pugixml.hpp>
@@ -44,17 +43,5 @@ private:
 
 using StandInNode = StandIn<NodeExt_>;
 using StandInLayer = StandIn<LayerExt>;
-
-// An event of the game's own: takes every parameter and child element and does nothing.
-class StandInEvent : public EventBase {
-public:
-    using Pointer = IntrusivePtr<StandInEvent>;
-    static Pointer create() { return makeAndInit<StandInEvent>(); }
-    bool init() { return true; }
-
-    void execute(NodeExt*) override {}
-    std::string getParam(const std::string&) override { return {}; }
-    bool loadXmlEntity(const std::string&, const pugi::xml_node&) override { return true; }
-};
 
 } // namespace sw::check

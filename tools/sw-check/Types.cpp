@@ -1,21 +1,25 @@
 #include "sw-check/Types.h"
 
+#include "EventBase.h"
 #include "ObjectFactory.h"
 #include "nodes/Layer.h"
-#include "sw-check/Inventory.h"
+#include "registration.h"
 #include "sw-check/LogTap.h"
-#include "sw-check/StandIns.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
+#include <vector>
 
 namespace sw::check {
 
 namespace {
 
-// Built from the framework's menu item, whatever it is called in this build.
-struct StandInMenuItem {
-    static IntrusivePtr<Ref> create() { return Singlton<Factory>::shared().build("menuitem"); }
-};
+// In name order.
+std::vector<std::string>& gameTypes() {
+    static std::vector<std::string> names;
+    return names;
+}
 
 std::map<std::string, TypeKind>& kinds() {
     static std::map<std::string, TypeKind> cache;
@@ -48,23 +52,21 @@ TypeKind typeKind(const std::string& name) {
     return kind;
 }
 
-void bookGameTypes() {
-    Factory& factory = Singlton<Factory>::shared();
-    for (const GameType& type : gameTypes()) {
-        if (typeKind(type.name) != TypeKind::Unregistered) {
-            continue;
-        }
-        if (type.base.empty()) {
-            factory.book<StandInEvent>(type.name);
-        } else if (type.base == "layerext") {
-            factory.book<StandInLayer>(type.name);
-        } else if (type.base == "menuitem" && typeKind("menuitem") != TypeKind::Unregistered) {
-            factory.book<StandInMenuItem>(type.name);
-        } else {
-            factory.book<StandInNode>(type.name);
-        }
-        kinds().erase(type.name);
-    }
+void registerGameTypes() {
+    static const bool registered = [] {
+        const std::vector<std::string> framework = Singlton<Factory>::shared().names();
+        registration();
+        const std::vector<std::string> all = Singlton<Factory>::shared().names();
+        std::set_difference(all.begin(), all.end(), framework.begin(), framework.end(),
+                            std::back_inserter(gameTypes()));
+        return true;
+    }();
+    (void)registered;
+}
+
+bool isGameType(const std::string& name) {
+    const auto& names = gameTypes();
+    return std::binary_search(names.begin(), names.end(), name);
 }
 
 } // namespace sw::check

@@ -15,8 +15,10 @@ enum class TypeKind {
 // What the object factory builds for a type name; asked once per name, without logging.
 TypeKind typeKind(const std::string& name);
 
-// Books a stand-in for every game type the factory does not know even after the game's
-// registration (see gameTypes()).
-void bookGameTypes();
+// Runs the game's registration, as the game does at start-up, and notes the names it adds
+// to the factory. The first call must come before anything else in the process runs it.
+void registerGameTypes();
+// A name the game's registration booked (not one of the framework's).
+bool isGameType(const std::string& name);
 
 } // namespace sw::check

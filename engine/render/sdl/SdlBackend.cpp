@@ -16,11 +16,28 @@ namespace sw {
 static_assert(sizeof(Color4B) == sizeof(SDL_Color) && offsetof(Color4B, a) == offsetof(SDL_Color, a),
               "vertex colours are handed to SDL as they are");
 
+// A tinted copy of one rectangle of a texture. The software renderer blends a colour-modulated
+// copy pixel by pixel; a large sprite whose tint stays the same from frame to frame is drawn
+// from this copy instead, unmodulated, which is a plain copy for opaque texels.
+struct SdlBackend::TintedCopy {
+    enum class State {
+        Seen,       // asked for once: a tint seen in one frame only may be animating
+        Ready,      // `handle` holds the tinted texels
+        Unsuitable, // partly transparent texels: the copy would blend with other rounding
+    };
+    SDL_Rect source; // texels of the texture
+    Color4B color;
+    State state;
+    SDL_Texture* handle;
+    uint64_t lastFrame; // the frame it was last asked for
+};
+
 // What a texture holds as its backend handle while this backend has it uploaded.
 struct SdlBackend::Upload {
     SdlBackend* owner;
     Texture* texture;
     SDL_Texture* handle; // null when the upload failed: the texture is then not drawn
+    std::vector<TintedCopy> tinted;
 };
 
 namespace {
@@ -40,6 +57,25 @@ SDL_BlendMode toSdlBlendMode(const BlendFunc& blend) {
     // ALPHA_PREMULTIPLIED lands here too: our images hold straight alpha, so SDL's
     // straight-alpha blend is the equation that draws them right.
     return SDL_BLENDMODE_BLEND;
+}
+
+// SDL's blitters for modulated (tinted, faded) copies are generated for a few 32-bit target
+// layouts, ARGB8888 among them and RGBA32 not: onto RGBA32 every such copy falls to SDL's
+// generic per-pixel path, about three times slower, with the same arithmetic. The software
+// renderer therefore draws in ARGB8888, and holds its textures in the same layout so that
+// unmodulated blends keep their fast path too.
+constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Below this many pixels a modulated blend costs too little to be worth a tinted copy.
+constexpr int kMinTintedCopyArea = 64 * 64;
+
+bool wholeNumber(float value, int& out) {
+    const float nearest = std::round(value);
+    if (!(std::fabs(value - nearest) <= 1e-3f) || std::fabs(nearest) > 1e8f) {
+        return false;
+    }
+    out = int(nearest);
+    return true;
 }
 
 SDL_ScaleMode scaleModeOf(const Texture& texture) {
@@ -111,7 +147,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
     if (options.offscreen) {
         backend->_surface =
-            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, kSoftwareFormat);
         if (!backend->_surface) {
             logTagged(LogLevel::Error, kTag, "SdlBackend: cannot create a %dx%d off-screen surface: %s",
                       options.width, options.height, SDL_GetError());
@@ -191,6 +227,8 @@ void SdlBackend::updateFrameSize() {
 
 void SdlBackend::beginFrame(const Viewport& viewport, const Color4B& clearColor) {
     _state = FrameState::Drawing;
+    ++_frame;
+    dropUnusedTintedCopies();
     SDL_RenderSetViewport(_renderer, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
@@ -228,22 +266,16 @@ SdlBackend::Upload* SdlBackend::uploadFor(Texture* texture) {
         return upload;
     }
     // Not ours (never uploaded, or uploaded by another backend): upload it here.
-    upload = new Upload{this, texture, nullptr};
+    upload = new Upload{this, texture, nullptr, {}};
     const Image& image = texture->getImage();
     if (image.empty()) {
         logTagged(LogLevel::Error, kTag, "SdlBackend: texture '%s' has no pixels to upload; not drawn",
                   texture->getPath().c_str());
     } else {
-        upload->handle = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           image.width, image.height);
-        if (!upload->handle ||
-            SDL_UpdateTexture(upload->handle, nullptr, image.pixels.data(), image.width * 4)) {
+        upload->handle = createTexture(image.pixels.data(), image.width, image.height);
+        if (!upload->handle) {
             logTagged(LogLevel::Error, kTag, "SdlBackend: cannot upload texture '%s' (%dx%d): %s; not drawn",
                       texture->getPath().c_str(), image.width, image.height, SDL_GetError());
-            if (upload->handle) {
-                SDL_DestroyTexture(upload->handle);
-                upload->handle = nullptr;
-            }
         } else {
             SDL_SetTextureScaleMode(upload->handle, scaleModeOf(*texture));
         }
@@ -255,13 +287,174 @@ SdlBackend::Upload* SdlBackend::uploadFor(Texture* texture) {
     return upload;
 }
 
+uint32_t SdlBackend::textureFormat() const {
+    return _software ? kSoftwareFormat : Uint32(SDL_PIXELFORMAT_RGBA32);
+}
+
+SDL_Texture* SdlBackend::createTexture(const uint8_t* rgba, int width, int height) {
+    const Uint32 format = textureFormat();
+    std::vector<uint8_t> converted;
+    const void* pixels = rgba;
+    if (format != SDL_PIXELFORMAT_RGBA32) {
+        converted.resize(std::size_t(width) * std::size_t(height) * 4);
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, converted.data(),
+                          width * 4);
+        pixels = converted.data();
+    }
+    SDL_Texture* handle = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (handle && SDL_UpdateTexture(handle, nullptr, pixels, width * 4) != 0) {
+        SDL_DestroyTexture(handle);
+        handle = nullptr;
+    }
+    return handle;
+}
+
 void SdlBackend::destroyUpload(void* handle) {
     auto* upload = static_cast<Upload*>(handle);
     upload->owner->_uploads.erase(upload);
+    upload->owner->_tintedUploads.erase(upload);
+    for (TintedCopy& copy : upload->tinted) {
+        if (copy.handle) {
+            SDL_DestroyTexture(copy.handle);
+        }
+    }
     if (upload->handle) {
         SDL_DestroyTexture(upload->handle);
     }
     delete upload;
+}
+
+bool SdlBackend::texelForPixelQuad(const Vertex* vertices, const uint16_t* indices, const Texture& texture,
+                                   SDL_Rect& source, SDL_Rect& dest) const {
+    // The renderer's quads: corners bottom-left, bottom-right, top-left, top-right, drawn as
+    // the triangles (bl, br, tl) and (tl, br, tr).
+    const uint16_t bl = indices[0], br = indices[1], tl = indices[2], tr = indices[5];
+    if (indices[3] != tl || indices[4] != br) {
+        return false;
+    }
+    const Color4B color = vertices[bl].color;
+    if (color.a != 255 || color == Color4B(255, 255, 255, 255) || !(vertices[br].color == color) ||
+        !(vertices[tl].color == color) || !(vertices[tr].color == color)) {
+        return false;
+    }
+    auto x = [this](uint16_t k) { return _positions[std::size_t(k) * 2]; };
+    auto y = [this](uint16_t k) { return _positions[std::size_t(k) * 2 + 1]; };
+    const Vertex &vbl = vertices[bl], &vbr = vertices[br], &vtl = vertices[tl], &vtr = vertices[tr];
+    // Exact equality: an unrotated transform gives the corners of a side the same coordinate.
+    if (x(bl) != x(tl) || x(br) != x(tr) || y(bl) != y(br) || y(tl) != y(tr) || vbl.uv.x != vtl.uv.x ||
+        vbr.uv.x != vtr.uv.x || vbl.uv.y != vbr.uv.y || vtl.uv.y != vtr.uv.y) {
+        return false;
+    }
+    const auto texW = float(texture.getPixelsWide()), texH = float(texture.getPixelsHigh());
+    int left, top, right, bottom, u0, v0, u1, v1;
+    if (!wholeNumber(x(tl), left) || !wholeNumber(y(tl), top) || !wholeNumber(x(br), right) ||
+        !wholeNumber(y(br), bottom) || !wholeNumber(vtl.uv.x * texW, u0) ||
+        !wholeNumber(vtl.uv.y * texH, v0) || !wholeNumber(vbr.uv.x * texW, u1) ||
+        !wholeNumber(vbr.uv.y * texH, v1)) {
+        return false;
+    }
+    // Same size and orientation on both sides: neither scaled nor flipped.
+    const int width = right - left, height = bottom - top;
+    if (width <= 0 || height <= 0 || u1 - u0 != width || v1 - v0 != height ||
+        width * height < kMinTintedCopyArea || u0 < 0 || v0 < 0 || u1 > texture.getPixelsWide() ||
+        v1 > texture.getPixelsHigh()) {
+        return false;
+    }
+    source = SDL_Rect{u0, v0, width, height};
+    dest = SDL_Rect{left, top, width, height};
+    return true;
+}
+
+SDL_Texture* SdlBackend::tintedCopyFor(Upload& upload, const SDL_Rect& source, const Color4B& color) {
+    auto copy = std::find_if(upload.tinted.begin(), upload.tinted.end(), [&](const TintedCopy& c) {
+        return c.color == color && c.source.x == source.x && c.source.y == source.y &&
+               c.source.w == source.w && c.source.h == source.h;
+    });
+    if (copy == upload.tinted.end()) {
+        upload.tinted.push_back(TintedCopy{source, color, TintedCopy::State::Seen, nullptr, _frame});
+        _tintedUploads.insert(&upload);
+        return nullptr;
+    }
+    if (copy->state == TintedCopy::State::Seen && copy->lastFrame + 1 == _frame) {
+        copy->handle = makeTintedCopy(*upload.texture, source, color);
+        copy->state = copy->handle ? TintedCopy::State::Ready : TintedCopy::State::Unsuitable;
+    }
+    copy->lastFrame = _frame;
+    return copy->handle;
+}
+
+SDL_Texture* SdlBackend::makeTintedCopy(const Texture& texture, const SDL_Rect& source,
+                                        const Color4B& color) {
+    const Image& image = texture.getImage();
+    if (image.width != texture.getPixelsWide() || image.height != texture.getPixelsHigh()) {
+        return nullptr;
+    }
+    std::vector<uint8_t> tinted(std::size_t(source.w) * std::size_t(source.h) * 4);
+    uint8_t* out = tinted.data();
+    for (int row = 0; row < source.h; ++row) {
+        const uint8_t* in =
+            &image.pixels[(std::size_t(source.y + row) * std::size_t(image.width) + std::size_t(source.x)) *
+                          4];
+        for (int column = 0; column < source.w; ++column, in += 4, out += 4) {
+            // A partly transparent texel would be blended by SDL's unmodulated path, whose
+            // rounding differs from its modulated one; opaque and clear texels come out the same.
+            if (in[3] != 0 && in[3] != 255) {
+                return nullptr;
+            }
+            // SDL's colour modulation, truncating.
+            out[0] = uint8_t(in[0] * color.r / 255);
+            out[1] = uint8_t(in[1] * color.g / 255);
+            out[2] = uint8_t(in[2] * color.b / 255);
+            out[3] = in[3];
+        }
+    }
+    SDL_Texture* handle = createTexture(tinted.data(), source.w, source.h);
+    if (handle) {
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    }
+    return handle;
+}
+
+std::size_t SdlBackend::tintedCopyCount() const {
+    std::size_t count = 0;
+    for (const Upload* upload : _tintedUploads) {
+        count += std::size_t(std::count_if(upload->tinted.begin(), upload->tinted.end(),
+                                           [](const TintedCopy& copy) { return copy.handle != nullptr; }));
+    }
+    return count;
+}
+
+void SdlBackend::dropUnusedTintedCopies() {
+    for (auto it = _tintedUploads.begin(); it != _tintedUploads.end();) {
+        std::vector<TintedCopy>& copies = (*it)->tinted;
+        auto unused = std::remove_if(copies.begin(), copies.end(), [this](const TintedCopy& copy) {
+            if (copy.lastFrame + 1 >= _frame) {
+                return false;
+            }
+            if (copy.handle) {
+                SDL_DestroyTexture(copy.handle);
+            }
+            return true;
+        });
+        copies.erase(unused, copies.end());
+        it = copies.empty() ? _tintedUploads.erase(it) : std::next(it);
+    }
+}
+
+void SdlBackend::drawGeometry(SDL_Texture* handle, const Vertex* vertices, int vertexCount,
+                              const uint16_t* indices, int indexCount) {
+    if (indexCount <= 0) {
+        return;
+    }
+    int result =
+        SDL_RenderGeometryRaw(_renderer, handle, _positions.data(), int(2 * sizeof(float)),
+                              reinterpret_cast<const SDL_Color*>(&vertices[0].color), int(sizeof(Vertex)),
+                              handle ? &vertices[0].uv.x : nullptr, handle ? int(sizeof(Vertex)) : 0,
+                              vertexCount, indices, indexCount, int(sizeof(uint16_t)));
+    if (result != 0 && !_drawErrorLogged) {
+        _drawErrorLogged = true;
+        logTagged(LogLevel::Error, kTag, "SdlBackend: drawing failed: %s", SDL_GetError());
+    }
 }
 
 void SdlBackend::drawTriangles(Texture* texture, const Vertex* vertices, int vertexCount,
@@ -269,9 +462,11 @@ void SdlBackend::drawTriangles(Texture* texture, const Vertex* vertices, int ver
     if (_skipFrame || vertexCount <= 0 || indexCount <= 0) {
         return;
     }
+    Upload* upload = nullptr;
     SDL_Texture* handle = nullptr;
     if (texture) {
-        handle = uploadFor(texture)->handle;
+        upload = uploadFor(texture);
+        handle = upload->handle;
         if (!handle) {
             return;
         }
@@ -300,15 +495,26 @@ void SdlBackend::drawTriangles(Texture* texture, const Vertex* vertices, int ver
         indices = _splitIndices.data();
         indexCount = int(_splitIndices.size());
     }
-    int result =
-        SDL_RenderGeometryRaw(_renderer, handle, _positions.data(), int(2 * sizeof(float)),
-                              reinterpret_cast<const SDL_Color*>(&vertices[0].color), int(sizeof(Vertex)),
-                              handle ? &vertices[0].uv.x : nullptr, handle ? int(sizeof(Vertex)) : 0,
-                              vertexCount, indices, indexCount, int(sizeof(uint16_t)));
-    if (result != 0 && !_drawErrorLogged) {
-        _drawErrorLogged = true;
-        logTagged(LogLevel::Error, kTag, "SdlBackend: drawing failed: %s", SDL_GetError());
+    int drawn = 0; // indices already handed to SDL, in order
+    if (handle && _software && mode == SDL_BLENDMODE_BLEND) {
+        for (int i = 0; i + 6 <= indexCount; i += 6) {
+            SDL_Rect source, dest;
+            if (!texelForPixelQuad(vertices, indices + i, *texture, source, dest)) {
+                continue;
+            }
+            SDL_Texture* copy = tintedCopyFor(*upload, source, vertices[indices[i]].color);
+            if (!copy) {
+                continue;
+            }
+            drawGeometry(handle, vertices, vertexCount, indices + drawn, i - drawn);
+            if (SDL_RenderCopy(_renderer, copy, nullptr, &dest) != 0 && !_drawErrorLogged) {
+                _drawErrorLogged = true;
+                logTagged(LogLevel::Error, kTag, "SdlBackend: drawing failed: %s", SDL_GetError());
+            }
+            drawn = i + 6;
+        }
     }
+    drawGeometry(handle, vertices, vertexCount, indices + drawn, indexCount - drawn);
 }
 
 void SdlBackend::setClip(const Rect* rect) {

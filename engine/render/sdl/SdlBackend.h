@@ -4,11 +4,13 @@
 #include "media/Texture.h"
 #include "render/RenderBackend.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -65,14 +67,33 @@ public:
     SDL_Window* getWindow() const { return _window; }
     SDL_Renderer* getRenderer() const { return _renderer; }
     std::size_t uploadedTextureCount() const { return _uploads.size(); }
+    // The SDL pixel format textures are uploaded in.
+    uint32_t textureFormat() const;
+
+    // Tinted copies of texture rectangles held for large sprites with a steady tint.
+    std::size_t tintedCopyCount() const;
 
 private:
+    struct TintedCopy;
     struct Upload;
     enum class FrameState { None, Drawing, Finished, Presented };
 
     SdlBackend() = default;
     Upload* uploadFor(Texture* texture);
+    // A texture from RGBA32 rows in the layout the renderer draws fastest; null on failure.
+    SDL_Texture* createTexture(const uint8_t* rgba, int width, int height);
     static void destroyUpload(void* handle);
+    void drawGeometry(SDL_Texture* handle, const Vertex* vertices, int vertexCount, const uint16_t* indices,
+                      int indexCount);
+    // True when the six indices draw a quad that copies a texture rectangle texel for pixel, in
+    // one colour; `source` in texels, `dest` in pixels of the viewport.
+    bool texelForPixelQuad(const Vertex* vertices, const uint16_t* indices, const Texture& texture,
+                           SDL_Rect& source, SDL_Rect& dest) const;
+    // The tinted copy to draw instead, or null to draw with colour modulation.
+    SDL_Texture* tintedCopyFor(Upload& upload, const SDL_Rect& source, const Color4B& color);
+    SDL_Texture* makeTintedCopy(const Texture& texture, const SDL_Rect& source, const Color4B& color);
+    // Copies not asked for in the last frame go: their tint changed or their sprite left.
+    void dropUnusedTintedCopies();
     void updateFrameSize();
     Point pointerToDesign(int x, int y, const Viewport& viewport) const;
 
@@ -98,6 +119,8 @@ private:
     bool _drawErrorLogged = false;
 
     std::unordered_set<Upload*> _uploads;
+    std::unordered_set<Upload*> _tintedUploads; // uploads with tinted copies or candidates
+    uint64_t _frame = 0;
     bool _touchDown = false;
 };
 

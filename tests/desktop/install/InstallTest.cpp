@@ -50,7 +50,20 @@ std::map<std::string, std::string> desktopEntry(const fs::path& path) {
     return keys;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SW_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(BuiltProgram, HoldsNoAbsoluteSourcePath) {
+#if defined(SW_ADDRESS_SANITIZER)
+    // The address sanitizer records each instrumented global's file as the compiler was given
+    // it, past the prefix map; the builds that are shipped carry no sanitizer.
+    GTEST_SKIP() << "sanitizer build: its global descriptors keep absolute source paths";
+#endif
     const std::string binary = readFile(test::programPath());
     ASSERT_FALSE(binary.empty()) << test::programPath();
     const std::string source = std::string(SW_SOURCE_DIR) + "/";

@@ -2,6 +2,7 @@
 
 #include "GameApp.h"
 #include "GameReset.h"
+#include "Singlton.h"
 #include "UserData.h"
 #include "system/DeviceLanguage.h"
 #include "system/FileUtils.h"
@@ -190,6 +191,8 @@ void ShellTest::quit() {
     director()->reset();
     _app.reset();
     _store.reset();
+    // The game's services, the user data among them, go as they would with the process.
+    singlton::dropAll();
     __userdata::reset();
 }
 

@@ -427,6 +427,36 @@ TEST_F(NodeLoader, RepeatBuildsReadRangesScreenPlacesAndMacrosAgain) {
                                         "id" + std::to_string(kTag) + ":4", "entity:children"}));
 }
 
+// Flags, numbers and plain points of any node kind are read once too, and still reach only
+// the kind they belong to.
+TEST_F(NodeLoader, RepeatBuildsApplyReadAheadValuesToTheirNodeKind) {
+    const std::string path = writeXml("kinds.xml", R"(
+        <r type="node"><children>
+          <node type="fake_scrollmenu" name="menu" cols="2" alignstartpos="10x20" scissorenabled="yes"
+                allowscrollbyx="no"/>
+          <node type="fake_menuitem" name="item" fontsize="24" delayonactivate="0.25" scale_effect="no"
+                enabled="no"/>
+          <node type="sprite" name="wrong_kind" cols="3" midpoint="1x0"/>
+        </children></r>)");
+    for (int build = 0; build < 2; ++build) {
+        LogCapture log;
+        IntrusivePtr<Node> root = load_node(path);
+        ASSERT_NE(root, nullptr);
+        auto* menu = dynamic_cast<FakeScrollMenu*>(root->getChildByName("menu"));
+        auto* item = dynamic_cast<FakeMenuItem*>(root->getChildByName("item"));
+        ASSERT_TRUE(menu && item);
+        EXPECT_EQ(menu->calls,
+                  (std::vector<std::string>{"cols:2", "alignstart:10x20", "scissorenabled:yes", "byx:no"}))
+            << build;
+        EXPECT_EQ(item->calls,
+                  (std::vector<std::string>{"systemfontsize:24", "delay:0.25", "scaleeffect:no"}))
+            << build;
+        EXPECT_FALSE(item->isEnabled()) << build;
+        EXPECT_TRUE(log.contains("property [cols] does not apply to node [wrong_kind]")) << build;
+        EXPECT_TRUE(log.contains("property [midpoint] does not apply to node [wrong_kind]")) << build;
+    }
+}
+
 TEST_F(NodeLoader, ANameBookedAfterAFirstBuildIsAPropertyOnLaterBuilds) {
     const std::string path =
         writeXml("booked_later.xml", R"(<r type="fake_nodeext" booked_later="v##m##"/>)");

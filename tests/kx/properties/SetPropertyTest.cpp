@@ -344,62 +344,61 @@ TEST_F(SetPropertyTest, TypeIsTakenAndDoesNothing) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A property of a framework node kind, set on a fake of that kind ("fake_<kind>"), and the one
+// call it must make.
 struct RecordedCase {
+    const char* kind;
     const char* name;
     const char* value;
     const char* call;
 };
 
-const RecordedCase kMenuItemCases[] = {
-    {"imageN", "ui/##state##.png", "imageN:ui/up.png"}, {"imageS", "ui/s.png", "imageS:ui/s.png"},
-    {"imageD", "ui/d.png", "imageD:ui/d.png"},          {"font", "fonts/a.fnt", "font:fonts/a.fnt"},
-    {"fontttf", "Arial", "systemfont:Arial"},           {"fontsize", "24", "systemfontsize:24"},
-    {"scale_effect", "no", "scaleeffect:no"},           {"sound", "##state##.ogg", "sound:up.ogg"},
-    {"delayonactivate", "0.25", "delay:0.25"},          {"text", "play_##state##", "text:play_up"},
+const RecordedCase kRecordedCases[] = {
+    {"fake_menuitem", "imageN", "ui/##state##.png", "imageN:ui/up.png"},
+    {"fake_menuitem", "imageS", "ui/s.png", "imageS:ui/s.png"},
+    {"fake_menuitem", "imageD", "ui/d.png", "imageD:ui/d.png"},
+    {"fake_menuitem", "font", "fonts/a.fnt", "font:fonts/a.fnt"},
+    {"fake_menuitem", "fontttf", "Arial", "systemfont:Arial"},
+    {"fake_menuitem", "fontsize", "24", "systemfontsize:24"},
+    {"fake_menuitem", "scale_effect", "no", "scaleeffect:no"},
+    {"fake_menuitem", "sound", "##state##.ogg", "sound:up.ogg"},
+    {"fake_menuitem", "delayonactivate", "0.25", "delay:0.25"},
+    {"fake_menuitem", "text", "play_##state##", "text:play_up"},
+    {"fake_scrollmenu", "cols", "3", "cols:3"},
+    {"fake_scrollmenu", "alignstartpos", "10x20", "alignstart:10x20"},
+    {"fake_scrollmenu", "gridsize", "100x50", "grid:100x50"},
+    {"fake_scrollmenu", "scissorrect", "0x0,200x100", "scissor:0x0,200x100"},
+    {"fake_scrollmenu", "scissorenabled", "yes", "scissorenabled:yes"},
+    {"fake_scrollmenu", "scrollenabled", "yes", "scrollenabled:yes"},
+    {"fake_scrollmenu", "allowscrollbyx", "no", "byx:no"},
+    {"fake_scrollmenu", "allowscrollbyy", "yes", "byy:yes"},
+    {"fake_text", "fontttf", "fonts/d.ttf", "ttf:fonts/d.ttf"},
+    {"fake_text", "fontsize", "30", "ttfsize:30"},
+    {"fake_text", "hotlocalisation", "yes", "location:yes"},
+    {"fake_text", "strech", "100x20:min", "strech:100x20"},
+    {"fake_panel", "folder", "ui/panel/", "folder:ui/panel/"},
 };
 
-TEST_F(SetPropertyTest, MenuItemPropertiesReachTheMenuItem) {
+void PrintTo(const RecordedCase& c, std::ostream* out) {
+    *out << c.kind << " " << c.name << "=\"" << c.value << "\"";
+}
+
+class KindProperty : public LoaderTest, public ::testing::WithParamInterface<RecordedCase> {};
+
+TEST_P(KindProperty, ReachesTheNodeKindThatHasIt) {
+    const RecordedCase& c = GetParam();
     macros::set("state", "up");
-    for (const RecordedCase& c : kMenuItemCases) {
-        IntrusivePtr<FakeMenuItem> item = FakeMenuItem::create();
-        EXPECT_TRUE(setProperty(item, strToPropertyType(c.name), c.value));
-        EXPECT_EQ(item->calls, std::vector<std::string>{c.call}) << c.name;
-    }
+    IntrusivePtr<Node> node = build(c.kind);
+    auto* record = dynamic_cast<CallRecord*>(node.ptr());
+    ASSERT_NE(record, nullptr) << c.kind;
+    EXPECT_TRUE(setProperty(node, strToPropertyType(c.name), c.value));
+    EXPECT_EQ(record->calls, std::vector<std::string>{c.call});
 }
 
-const RecordedCase kScrollMenuCases[] = {
-    {"cols", "3", "cols:3"},
-    {"alignstartpos", "10x20", "alignstart:10x20"},
-    {"gridsize", "100x50", "grid:100x50"},
-    {"scissorrect", "0x0,200x100", "scissor:0x0,200x100"},
-    {"scissorenabled", "yes", "scissorenabled:yes"},
-    {"scrollenabled", "yes", "scrollenabled:yes"},
-    {"allowscrollbyx", "no", "byx:no"},
-    {"allowscrollbyy", "yes", "byy:yes"},
-};
-
-TEST_F(SetPropertyTest, ScrollMenuPropertiesReachTheScrollMenu) {
-    for (const RecordedCase& c : kScrollMenuCases) {
-        IntrusivePtr<FakeScrollMenu> menu = FakeScrollMenu::create();
-        EXPECT_TRUE(setProperty(menu, strToPropertyType(c.name), c.value));
-        EXPECT_EQ(menu->calls, std::vector<std::string>{c.call}) << c.name;
-    }
-}
-
-const RecordedCase kTextCases[] = {
-    {"fontttf", "fonts/d.ttf", "ttf:fonts/d.ttf"},
-    {"fontsize", "30", "ttfsize:30"},
-    {"hotlocalisation", "yes", "location:yes"},
-    {"strech", "100x20:min", "strech:100x20"},
-};
-
-TEST_F(SetPropertyTest, TextPropertiesReachTheText) {
-    for (const RecordedCase& c : kTextCases) {
-        IntrusivePtr<FakeText> text = FakeText::create();
-        EXPECT_TRUE(setProperty(text, strToPropertyType(c.name), c.value));
-        EXPECT_EQ(text->calls, std::vector<std::string>{c.call}) << c.name;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Table, KindProperty, ::testing::ValuesIn(kRecordedCases),
+                         [](const ::testing::TestParamInfo<RecordedCase>& info) {
+                             return std::string(info.param.kind + 5) + "_" + info.param.name;
+                         });
 
 TEST_F(SetPropertyTest, LabelPropertiesReachAnyLabel) {
     writeBlockFont("fonts/blocks.fnt", 12);
@@ -438,12 +437,6 @@ TEST_F(SetPropertyTest, TextIsExpandedTranslatedAndExpandedAgain) {
     IntrusivePtr<Label> label = Label::create();
     setProperty(label, "text", "plain");
     EXPECT_EQ(label->getString(), "plain");
-}
-
-TEST_F(SetPropertyTest, FolderReachesThePanel) {
-    IntrusivePtr<FakePanel> panel = FakePanel::create();
-    setProperty(panel, "folder", "ui/panel/");
-    EXPECT_EQ(panel->calls, std::vector<std::string>{"folder:ui/panel/"});
 }
 
 TEST_F(SetPropertyTest, HookOrderIdHookThenTableThenNameHookWithTheValueAsWritten) {

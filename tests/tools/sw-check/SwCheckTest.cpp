@@ -73,7 +73,7 @@ TEST_F(SwCheck, BaseFixtureHasNoProblems) {
     const ToolRun result = run(root());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.lines, testing::IsEmpty());
-    EXPECT_THAT(result.err, testing::HasSubstr("no problems (5 documents, languages en, ru)"));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems (11 documents, languages en, ru)"));
 }
 
 TEST_F(SwCheck, HelpAndUsageErrors) {
@@ -170,6 +170,46 @@ const BrokenFixture kBroken[] = {
     {"required-node", "ini/dialogs/my_mygameexit.xml: node \"menu\", which the code looks up, is missing"},
     {"character", "ini/my_mylevelloadingscene.xml: /scene/paramcollection/character1: "
                   "parameter \"character1\" names child \"archer\", which is not there"},
+    {"score-label",
+     "ini/my_myscores_map.xml: node \"valuegold\", which the code writes its text into, is no label"},
+    {"towers-missing", "ini/my_mytowers.xml: missing: the code reads it as the tower catalogue"},
+    {"tower-level-file", "ini/my_mytowers.xml: /towers/tower[name=gun]: tower \"gun\" level 2: unit file "
+                         "\"ini/units/towers/my_mygun2.xml\" not found"},
+    {"tower-template", "ini/units/towers/my_mygun2.xml: /unit[name=gun]/@template: a tower level file has no "
+                       "root \"template\""},
+    {"tower-cycle",
+     "ini/units/towers/my_mygun1.xml: /unit[name=gun]/machine_unit/params: charge cycle of tower "
+     "\"gun\" level 1 (state_readyfire charge_volume × delay + state_charging duration) is not > 0"},
+    {"tower-cost",
+     "ini/my_mytowers.xml: /towers/tower[name=gun]/cost/@value: price \"-5\" of tower \"gun\" is "
+     "not a whole number >= 0"},
+    {"tower-sell",
+     "ini/my_mytowers.xml: /towers/tower[name=gun]/sell/@value: sell rate \"1.5\" of tower \"gun\" "
+     "is not a number in [0, 1]"},
+    {"tower-desc-key",
+     "ini/my_mytowers.xml: /towers/tower[name=gun]/desc/@value: text key \"gun_description\" "
+     "is in no language pack"},
+    {"tower-name-key",
+     "ini/my_mytowers.xml: /towers/tower[name=gun]: text key \"gun_name\", which the code asks "
+     "for, is in no language pack"},
+    {"level-index", "ini/my_mylevels.xml: /levels/level[2]/@index: level index 0 is given twice (first at "
+                    "/levels/level[1])"},
+    {"level-file",
+     "ini/my_mylevels.xml: /levels/level: level 0: level file \"ini/maps/my_mymap0.xml\" not found"},
+    {"database-number", "ini/my_mydatabase.xml: /database/creeps/health: value \"x7\" is not a number"},
+    {"database-creep",
+     "ini/maps/my_mymap0.xml: /level/waves/wave[name=brute]/@name: creep \"brute\" has no row "
+     "in the \"creeps\" table of ini/my_mydatabase.xml"},
+    {"database-unit-creep",
+     "ini/units/my_mycarrier.xml: /unit[name=carrier]/events/list[name=on_die]/createunit/@units: creep "
+     "\"brute\" has no row in the \"creeps\" table"},
+    {"database-creep-column", "ini/my_mydatabase.xml: /database/creeps/brute: creep \"brute\" (row 1) has no "
+                              "value in column \"lifecost\" (it has 1)"},
+    {"database-item",
+     "ini/my_mydatabase.xml: /database/bonusitem_lighting/damage: field \"damage\" of item table "
+     "\"bonusitem_lighting\" has 1 values; rows 0 … 1 (maxlevel 2) need 2"},
+    {"database-item-table",
+     "ini/my_mydatabase.xml: item table \"bonusitem_icebomb\", which the code reads, is missing"},
 };
 
 void PrintTo(const BrokenFixture& broken, std::ostream* out) {
@@ -191,6 +231,40 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SwCheckBroken, testing::ValuesIn(kBroken),
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The game's registration books "menuitemcooldown"; a class of the game may read any
+// attribute by name, so none of them is reported, while the "attribute" fixture's is.
+TEST_F(SwCheck, TypesTheGameRegistersMayTakeAttributesOfTheirOwn) {
+    const ToolRun result = run(root("game-type"));
+    EXPECT_EQ(result.status, 0) << testing::PrintToString(result.lines) << result.err;
+    EXPECT_THAT(result.lines, testing::IsEmpty());
+}
+
+// Fixtures that break several things of one file at once: each is reported.
+TEST_F(SwCheck, CatalogueFilesReportEveryFault) {
+    const ToolRun level = run(root("tower-level-root"));
+    EXPECT_EQ(level.status, 1);
+    EXPECT_THAT(
+        level.lines,
+        testing::UnorderedElementsAre(
+            "ini/units/towers/my_mygun2.xml: /unit[name=gum]/@name: name \"gum\" is not the tower's \"gun\"",
+            "ini/units/towers/my_mygun2.xml: /unit[name=gum]/@level: level \"3\" is not the file's level 2",
+            "ini/units/towers/my_mygun2.xml: /unit[name=gum]/@unittype: unittype \"creep\" is not "
+            "\"tower\""));
+    // The base pack has no achievements file, which is fine; this one names a wrong event, a
+    // target of 0 and a name without the prefix.
+    const ToolRun achievements = run(root("achievements"));
+    EXPECT_EQ(achievements.status, 1);
+    EXPECT_THAT(
+        achievements.lines,
+        testing::UnorderedElementsAre(
+            testing::StartsWith("ini/my_myachievements.xml: /achievements/achievement[name=ach_builder]/"
+                                "@event: event \"build_towers\" is none the game sends (kill_enemies, "),
+            "ini/my_myachievements.xml: /achievements/achievement[name=ach_seller]/@value: target \"0\" "
+            "of achievement \"ach_seller\" is not a whole number > 0",
+            "ini/my_myachievements.xml: /achievements/achievement[name=killer]/@name: achievement name "
+            "\"killer\" is no store key starting with \"ach_\""));
+}
 
 TEST_F(SwCheck, OneLanguageRunsInProcess) {
     const ToolRun result = run("--language ru " + root("glyph"));
