@@ -19,6 +19,7 @@
 #include "loadxml/xmlLoader.h"
 #include "registration.h"
 #include "support/ScoreCounter.h"
+#include "support/UnitEquipment.h"
 #include "support/UserData.h"
 #include "system/FileUtils.h"
 #include "system/Preferences.h"
@@ -126,8 +127,9 @@ void GameApp::prepare() {
     LevelParams::shared();
     Language::shared();
     kxTowersInfo::shared();
-    // The equipment services join here: the equipment inventory, then the tower equipment
-    // and the gear catalogue.
+    InventoryGear::shared();
+    TowerEquipment::shared();
+    GearsBase::shared();
     DataBase::shared();
     // The quest manager joins here.
 

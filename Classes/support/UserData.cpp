@@ -6,6 +6,7 @@
 #include "game/TowersInfo.h"
 #include "support/Achievements.h"
 #include "support/ScoreCounter.h"
+#include "support/UnitEquipment.h"
 
 #include <pugixml.hpp>
 
@@ -69,8 +70,8 @@ void UserData::clear() {
     // Its map would otherwise write the erased results back at the next battle's end.
     Collection::shared().load();
     kxTowersInfo::shared().clear();
-    // The equipment services join here, in this order: the gear inventory, then the tower
-    // equipment.
+    InventoryGear::shared().clear();
+    TowerEquipment::clear();
     // Then the tutorial manager is made again and the quests are cleared.
     Achievements::shared().clear();
 }

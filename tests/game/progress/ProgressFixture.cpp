@@ -9,6 +9,9 @@
 
 #include <pugixml.hpp>
 
+#include <fstream>
+#include <iterator>
+
 namespace sw::test {
 
 namespace {
@@ -49,6 +52,9 @@ void ProgressTest::writeProgressContent() const {
     write("ini/maps/my_mymap0.xml", kLevel0);
     write("ini/maps/my_mymap1.xml", kLevel1);
     write("ini/my_mytowers.xml", kTowers);
+    // The pack's own gear catalogue, so the reset has equipment to erase.
+    std::ifstream gears(std::string(SW_SOURCE_DIR) + "/content/ini/my_mygearparams.xml");
+    write("ini/my_mygearparams.xml", std::string(std::istreambuf_iterator<char>(gears), {}));
     write("ini/my_myachievements.xml",
           R"(<achievements><achievement name="ach_build_2" event="build_tower" value="2"/></achievements>)");
     for (const char* name : {"gun", "laser"}) {

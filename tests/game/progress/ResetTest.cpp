@@ -5,6 +5,7 @@
 #include "game/TowersInfo.h"
 #include "support/Achievements.h"
 #include "support/ScoreCounter.h"
+#include "support/UnitEquipment.h"
 #include "support/UserData.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,10 @@ protected:
         }
         kxTowersInfo::shared().checkAvailabledTowers();
         ASSERT_EQ(user.tower_upgradeLevel("laser"), 1);
+        GearPointer gear = InventoryGear::shared().add("power", 1);
+        ASSERT_TRUE(gear);
+        TowerEquipment::shared().add("gun", gear);
+        ASSERT_TRUE(TowerEquipment::shared().isExist("gun", "power"));
         Achievements::shared().process("build_tower", 2);
         ASSERT_TRUE(Achievements::shared().info("ach_build_2")->obtained());
         user.save();
@@ -70,6 +75,10 @@ TEST_F(ResetTest, NothingOfTheOldProgressStaysInMemoryOrInTheSave) {
     EXPECT_EQ(UserData::shared().get_str(kUser_CollectionLevelsResults), "0:1")
         << "no erased result comes back";
     EXPECT_EQ(UserData::shared().level_getCountPassed(), 0);
+    GearList gears;
+    InventoryGear::shared().fetch(gears);
+    EXPECT_TRUE(gears.empty()) << "the gears are erased with the store";
+    EXPECT_FALSE(TowerEquipment::shared().isExist("gun", "power"));
     ASSERT_NE(Achievements::shared().info("ach_build_2"), nullptr);
     EXPECT_EQ(Achievements::shared().info("ach_build_2")->progress, 0) << "achievements start over";
     EXPECT_FALSE(Achievements::shared().info("ach_build_2")->obtained());

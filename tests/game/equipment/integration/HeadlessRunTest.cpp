@@ -69,8 +69,6 @@ TEST_F(HeadlessRunTest, GearsSeededInTheStoreEndTheirTimersAndAreSavedAsExpected
     LogCapture log;
     _app = std::make_unique<GameApp>();
     ASSERT_TRUE(_app->applicationDidFinishLaunching());
-    // Start-up makes the inventory once the game's start-up wires it; until then, here.
-    InventoryGear::shared();
     for (int frame = 1; frame <= 180; ++frame) {
         setWallClockFixed(kStart + frame / 60);
         step();
