@@ -35,8 +35,9 @@ Every line a loader logs is reported too. A text that is one word of letters, di
 not resolved.
 
 Each problem is printed as "file: element path: message", followed by the languages it
-occurs with when not with all. Exit status: 0 without problems, 1 with problems, 2 on a
-usage error.
+occurs with when not with all. A warning, content the game reads but that is most likely
+not meant, is printed the same way with "warning: " before its message. Exit status: 0
+without problems (warnings aside), 1 with problems, 2 on a usage error.
 )";
 
 constexpr const char* kProgress = "@";
@@ -231,14 +232,20 @@ int runCheckTool(const std::vector<std::string>& args) {
         }
         std::printf("%s\n", line.c_str());
     }
+    const std::size_t warnings = static_cast<std::size_t>(std::count_if(
+        problems.begin(), problems.end(), [](const Merged& merged) { return merged.problem.warning; }));
+    const std::size_t errors = problems.size() - warnings;
     const std::string checked =
         std::to_string(documents) + " documents" +
         (selected.front().empty() ? std::string() : ", languages " + joined(selected));
-    if (problems.empty()) {
-        std::fprintf(stderr, "sw-check: no problems (%s)\n", checked.c_str());
+    const std::string warned =
+        warnings == 0 ? std::string()
+                      : ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    if (errors == 0) {
+        std::fprintf(stderr, "sw-check: no problems%s (%s)\n", warned.c_str(), checked.c_str());
         return 0;
     }
-    std::fprintf(stderr, "sw-check: %zu problem%s (%s)\n", problems.size(), problems.size() == 1 ? "" : "s",
+    std::fprintf(stderr, "sw-check: %zu problem%s%s (%s)\n", errors, errors == 1 ? "" : "s", warned.c_str(),
                  checked.c_str());
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "game/DataBase.h"
 #include "game/TowersInfo.h"
 #include "layers/DialogConfirm.h"
+#include "support/UnitEquipment/GearsBase.h"
 
 #include <algorithm>
 
@@ -153,19 +154,20 @@ std::vector<DocumentRole> makeRoles() {
 
     // Read by the battle's and the meta-game's code in formats of their own, not as
     // descriptions; NamePass is where their names are checked. The catalogues read the first
-    // three at start-up.
+    // four at start-up.
     for (const auto& [pattern, usage] : {std::pair{kTowersFile.c_str(), "the tower catalogue"},
                                          std::pair{"ini/my_mylevels.xml", "the level list"},
-                                         std::pair{kDataBaseFile.c_str(), "the numeric tables"}}) {
+                                         std::pair{kDataBaseFile.c_str(), "the numeric tables"},
+                                         std::pair{kGearsFile.c_str(), "the gear catalogue"}}) {
         DocumentRole role = data(pattern);
         role.usage = usage;
         role.required = true;
         roles.push_back(role);
     }
     for (const char* pattern :
-         {"ini/my_myrealgold.xml", "ini/my_mygameparams.xml", "ini/my_mygearparams.xml",
-          "ini/my_myachievements.xml", "ini/my_mychest.xml", "ini/maps/*.xml", "ini/units/**",
-          "ini/tutorial/my_mytutorials.xml", "ini/quests/my_mytree.xml"}) {
+         {"ini/my_myrealgold.xml", "ini/my_mygameparams.xml", "ini/my_myachievements.xml",
+          "ini/my_mychest.xml", "ini/maps/*.xml", "ini/units/**", "ini/tutorial/my_mytutorials.xml",
+          "ini/quests/my_mytree.xml"}) {
         roles.push_back(data(pattern));
     }
     return roles;
@@ -321,8 +323,15 @@ bool isCodeMacro(const std::string& name) {
 const char* const kTowerInKey = "<tower>";
 
 const std::vector<std::string>& requiredTextKeys() {
-    // The window title, and each tower's name and description for the build and tower menus.
-    static const std::vector<std::string> keys = {"Stonewatch", "<tower>_name", "<tower>_desc"};
+    // The window title, each tower's name and description for the build and tower menus, and
+    // each gear kind's caption for the inventory, the gear shop and the result cards.
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> list = {"Stonewatch", "<tower>_name", "<tower>_desc"};
+        for (size_t kind = 0; kind < kGearKinds; ++kind) {
+            list.push_back("gear" + gearKindName(static_cast<GearKind>(kind)) + "_caption");
+        }
+        return list;
+    }();
     return keys;
 }
 

@@ -5,6 +5,7 @@
 #include "game/TowersInfo.h"
 #include "game/UnitsInfo.h"
 #include "loadxml/ElementPath.h"
+#include "support/UnitEquipment/GearsBase.h"
 #include "sw-check/Inventory.h"
 #include "sw-check/Report.h"
 #include "sw-check/Session.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -33,6 +35,13 @@ const char* const kItemFields[] = {"count",    "radiusforcreate", "damage", "rad
 const char* const kItemPackFields[] = {"cost5", "cost10"};
 // A tower level file with more levels than this is taken as a typo, not walked.
 constexpr int kMostTowerLevels = 100;
+// The daily award gives gears up to level 8.
+constexpr long long kFewestGearLevels = 8;
+constexpr long long kMostGearLevels = 100;
+// The gear catalogue's tables with one entry per level, under its first element; the kinds'
+// tables sit under "powers" and "probabilities", where the "power" kind is named "damage".
+const char* const kGearTables[] = {"timeupgrade", "timeextract", "timeattach", "costupgrade", "costcell"};
+const char* const kGearKindElements[] = {"damage", "rate", "radius", "crit", "critvalue"};
 
 std::string trimmed(const std::string& text) {
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -110,6 +119,12 @@ bool number(std::string text, double* value = nullptr) {
     return true;
 }
 
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 // Names that become keys of the user store: [A-Za-z_][A-Za-z0-9_.-]*.
 bool keySafe(const std::string& name) {
     if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) {
@@ -144,6 +159,7 @@ public:
         collectUnitCreeps();
         checkDataBase();
         checkAchievements();
+        checkGears();
     }
 
 private:
@@ -554,6 +570,131 @@ private:
                         " is not a whole number > 0");
             }
         }
+    }
+
+    // The gear catalogue, read as GearsBase reads it; the file itself is required.
+    void checkGears() {
+        const std::string file = fileOf(kGearsFile);
+        if (file.empty()) {
+            return;
+        }
+        const pugi::xml_node root = rootOf(kGearsFile);
+        if (!root) {
+            return; // reported as unreadable
+        }
+        const pugi::xml_node params = root.first_child();
+        if (params.type() != pugi::node_element) {
+            add(file, elementPath(root),
+                "the root's first child is no element; the game reads the catalogue there");
+            return;
+        }
+        const std::string text = params.attribute("maxlevel").as_string();
+        long long levels = 0;
+        if (!wholeNumber(text, &levels) || levels < kFewestGearLevels || levels > kMostGearLevels) {
+            add(file, attributePath(params, "maxlevel"),
+                "maxlevel " + quoted(text) + " is not a whole number from " +
+                    std::to_string(kFewestGearLevels) + " to " + std::to_string(kMostGearLevels) +
+                    " (the daily award gives levels up to " + std::to_string(kFewestGearLevels) + ")");
+            if (levels < 1 || levels > kMostGearLevels) {
+                levels = 0;
+            }
+        }
+        for (const char* table : kGearTables) {
+            checkGearTable(file, params, table, levels);
+        }
+        double largest = 0;
+        bool anyPositive = false;
+        for (const char* group : {"powers", "probabilities"}) {
+            for (const char* kind : kGearKindElements) {
+                const std::vector<double> weights =
+                    checkGearTable(file, params, std::string(group) + "/" + kind, levels);
+                if (std::string(group) == "probabilities") {
+                    for (double weight : weights) {
+                        largest = std::max(largest, weight);
+                        anyPositive = anyPositive || weight > 0;
+                    }
+                }
+            }
+        }
+        const pugi::xml_node probabilities = params.child("probabilities");
+        const std::string dice = elementPath(probabilities ? probabilities : params);
+        if (levels == 0) {
+            // Without a usable maxlevel there are no weights to judge.
+        } else if (!anyPositive) {
+            add(file, dice, "no drop weight is > 0: no battle reward can be drawn");
+        } else if (largest < 1) {
+            add(file, dice,
+                "the largest drop weight, " + shortNumber(largest) +
+                    ", is below 1: the reward draw divides by its whole part, 0");
+        }
+        // A base of 1 is a certain critical hit for every unit, creeps included: equipment
+        // applies by unit name. A missing base reads as 1.
+        const pugi::xml_node bases = params.child("base");
+        const pugi::xml_node crit = bases.child("crit");
+        const char* const critReason =
+            "it is the critical-hit chance of every unit the equipment applies to, "
+            "creeps included, before any gear";
+        if (!crit.attribute("v")) {
+            _report.warn(file,
+                         elementPath(crit    ? crit
+                                     : bases ? bases
+                                             : params),
+                         std::string("crit base is missing and reads as 1: ") + critReason);
+        } else if (numberOr0(crit, "v") != 0) {
+            _report.warn(file, attributePath(crit, "v"),
+                         "crit base " + quoted(crit.attribute("v").as_string()) + " is not 0: " + critReason);
+        }
+        for (const char* inventory : {"inventorycapacity", "inventoryexpand"}) {
+            const std::string value = params.attribute(inventory).as_string();
+            long long count = 0;
+            if (!wholeNumber(value, &count) || count < 1) {
+                add(file, attributePath(params, inventory),
+                    std::string(inventory) + " " + quoted(value) + " is not a whole number >= 1");
+            }
+        }
+    }
+
+    // Reports a table of `params` ("timeupgrade", "powers/crit") without an entry for every
+    // level 1 … levels, or with entries that are not numbers; gives the entries as the game
+    // reads them, each times the factor "value".
+    std::vector<double> checkGearTable(const std::string& file, const pugi::xml_node& params,
+                                       const std::string& table, long long levels) {
+        const pugi::xml_node element = params.first_element_by_path(table.c_str());
+        if (!element) {
+            add(file, elementPath(params), "table " + quoted(table) + " is missing");
+            return {};
+        }
+        double factor = 1;
+        if (const pugi::xml_attribute value = element.attribute("value");
+            value && !number(value.as_string(), &factor)) {
+            add(file, attributePath(element, "value"),
+                "factor " + quoted(value.as_string()) + " of table " + quoted(table) + " is not a number");
+            factor = 0;
+        }
+        std::vector<double> entries;
+        std::vector<std::string> missing;
+        for (long long level = 1; level <= levels; ++level) {
+            const std::string name = "v" + std::to_string(level);
+            const pugi::xml_attribute entry = element.attribute(name.c_str());
+            double value = 0;
+            if (!entry) {
+                missing.push_back(name);
+            } else if (!number(entry.as_string(), &value)) {
+                add(file, attributePath(element, name),
+                    "entry " + quoted(entry.as_string()) + " of table " + quoted(table) + " is not a number");
+            }
+            entries.push_back(value * factor);
+        }
+        if (!missing.empty()) {
+            std::string list;
+            for (const std::string& name : missing) {
+                list += (list.empty() ? "" : ", ") + name;
+            }
+            add(file, elementPath(element),
+                "table " + quoted(table) + " has no " + list + " (maxlevel " + std::to_string(levels) +
+                    " needs v1 … v" + std::to_string(levels) + ")");
+        }
+        return entries;
     }
 
     const Session& _session;

@@ -7,6 +7,8 @@ namespace sw::check {
 
 namespace {
 
+constexpr const char* kWarning = "warning";
+
 std::string flatten(std::string text) {
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
@@ -35,6 +37,10 @@ void Report::add(const std::string& file, const std::string& where, const std::s
     add(Problem{file, where, message, std::move(subjects)});
 }
 
+void Report::warn(const std::string& file, const std::string& where, const std::string& message) {
+    add(Problem{file, where, message, {}, true});
+}
+
 bool Report::mentionsSubject(const std::string& text, const std::vector<std::string>& files) const {
     return std::any_of(_problems.begin(), _problems.end(), [&](const Problem& p) {
         const bool inFiles = files.empty() || std::find(files.begin(), files.end(), p.file) != files.end();
@@ -59,12 +65,12 @@ std::string formatProblem(const Problem& problem) {
     if (!problem.where.empty()) {
         line += problem.where + ": ";
     }
-    return line + problem.message;
+    return line + (problem.warning ? "warning: " : "") + problem.message;
 }
 
 void writeProblem(std::ostream& out, const Problem& problem) {
-    out << flatten(problem.file) << '\t' << flatten(problem.where) << '\t' << flatten(problem.message)
-        << '\n';
+    out << flatten(problem.file) << '\t' << flatten(problem.where) << '\t' << flatten(problem.message) << '\t'
+        << (problem.warning ? kWarning : "") << '\n';
 }
 
 bool readProblem(const std::string& line, Problem& problem) {
@@ -76,10 +82,10 @@ bool readProblem(const std::string& line, Problem& problem) {
             fields.back() += c;
         }
     }
-    if (fields.size() != 3) {
+    if (fields.size() != 4) {
         return false;
     }
-    problem = Problem{fields[0], fields[1], fields[2], {}};
+    problem = Problem{fields[0], fields[1], fields[2], {}, fields[3] == kWarning};
     return true;
 }
 

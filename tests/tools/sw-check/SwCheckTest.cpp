@@ -73,7 +73,7 @@ TEST_F(SwCheck, BaseFixtureHasNoProblems) {
     const ToolRun result = run(root());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.lines, testing::IsEmpty());
-    EXPECT_THAT(result.err, testing::HasSubstr("no problems (11 documents, languages en, ru)"));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems (12 documents, languages en, ru)"));
 }
 
 TEST_F(SwCheck, HelpAndUsageErrors) {
@@ -210,6 +210,18 @@ const BrokenFixture kBroken[] = {
      "\"bonusitem_lighting\" has 1 values; rows 0 … 1 (maxlevel 2) need 2"},
     {"database-item-table",
      "ini/my_mydatabase.xml: item table \"bonusitem_icebomb\", which the code reads, is missing"},
+    {"gear-missing", "ini/my_mygearparams.xml: missing: the code reads it as the gear catalogue"},
+    {"gear-maxlevel",
+     "ini/my_mygearparams.xml: /gears/params/@maxlevel: maxlevel \"7\" is not a whole number from 8 to 100"},
+    {"gear-table", "ini/my_mygearparams.xml: /gears/params/powers/critvalue: table \"powers/critvalue\" has "
+                   "no v8 (maxlevel 8 needs v1 … v8)"},
+    {"gear-dice", "ini/my_mygearparams.xml: /gears/params/probabilities: the largest drop weight, 0.5, is "
+                  "below 1"},
+    {"gear-dice-zero", "ini/my_mygearparams.xml: /gears/params/probabilities: no drop weight is > 0"},
+    {"gear-capacity", "ini/my_mygearparams.xml: /gears/params/@inventorycapacity: inventorycapacity \"0\" is "
+                      "not a whole number >= 1"},
+    {"gear-caption",
+     "lang/languages.xml: key \"gearcrit_caption\", which the code asks for, is in no language pack"},
 };
 
 void PrintTo(const BrokenFixture& broken, std::ostream* out) {
@@ -264,6 +276,32 @@ TEST_F(SwCheck, CatalogueFilesReportEveryFault) {
             "of achievement \"ach_seller\" is not a whole number > 0",
             "ini/my_myachievements.xml: /achievements/achievement[name=killer]/@name: achievement name "
             "\"killer\" is no store key starting with \"ach_\""));
+    // The gear catalogue without the attach times, with an entry and a factor that are no
+    // numbers, an expansion step that is none, and no crit base.
+    const ToolRun gears = run(root("gear-tables"));
+    EXPECT_EQ(gears.status, 1);
+    EXPECT_THAT(gears.lines,
+                testing::UnorderedElementsAre(
+                    "ini/my_mygearparams.xml: /gears/params: table \"timeattach\" is missing",
+                    "ini/my_mygearparams.xml: /gears/params/powers/radius/@value: factor \"%\" of table "
+                    "\"powers/radius\" is not a number",
+                    "ini/my_mygearparams.xml: /gears/params/probabilities/rate/@v3: entry \"x\" of table "
+                    "\"probabilities/rate\" is not a number",
+                    "ini/my_mygearparams.xml: /gears/params/@inventoryexpand: inventoryexpand \"five\" is "
+                    "not a whole "
+                    "number >= 1",
+                    testing::StartsWith("ini/my_mygearparams.xml: /gears/params/base: warning: crit base is "
+                                        "missing and reads as 1")));
+}
+
+// A warning is printed, marked and counted, and leaves the exit status alone.
+TEST_F(SwCheck, WarningsDoNotFailTheCheck) {
+    const ToolRun result = run(root("gear-crit-base"));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.lines, testing::ElementsAre(testing::StartsWith(
+                                  "ini/my_mygearparams.xml: /gears/params/base/crit/@v: warning: crit base "
+                                  "\"1\" is not 0: it is the critical-hit chance of every unit")));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems, 1 warning (12 documents"));
 }
 
 TEST_F(SwCheck, OneLanguageRunsInProcess) {
