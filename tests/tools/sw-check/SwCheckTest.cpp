@@ -211,6 +211,7 @@ const BrokenFixture kBroken[] = {
     {"database-item-table",
      "ini/my_mydatabase.xml: item table \"bonusitem_icebomb\", which the code reads, is missing"},
     {"gear-missing", "ini/my_mygearparams.xml: missing: the code reads it as the gear catalogue"},
+    {"gear-root", "ini/my_mygearparams.xml: /gears: the root's first child is no element"},
     {"gear-maxlevel",
      "ini/my_mygearparams.xml: /gears/params/@maxlevel: maxlevel \"7\" is not a whole number from 8 to 100"},
     {"gear-table", "ini/my_mygearparams.xml: /gears/params/powers/critvalue: table \"powers/critvalue\" has "
