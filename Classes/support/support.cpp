@@ -32,4 +32,23 @@ std::string unitLayerToStr(UnitLayer layer) {
     return {};
 }
 
+RoutePoint::RoutePoint(RoutePoint&& other) noexcept : RoutePoint(static_cast<const RoutePoint&>(other)) {
+    other.setDynamicPoint(nullptr);
+}
+
+RoutePoint& RoutePoint::operator=(RoutePoint&& other) noexcept {
+    if (this != &other) {
+        *this = static_cast<const RoutePoint&>(other);
+        other.setDynamicPoint(nullptr);
+    }
+    return *this;
+}
+
+// clang-format off
+Point RoutePoint::getDynamic() const {
+    SW_ASSERT(isDynamic());
+    return _dynamicPoint ? *_dynamicPoint : position;
+}
+// clang-format on
+
 } // namespace sw
