@@ -21,6 +21,12 @@ UnitLayer strToUnitLayer(const std::string& text);
 // The inverse for the four layers; any other value is a programming error.
 std::string unitLayerToStr(UnitLayer layer);
 
+// a + (b − a) × lrand48() / 2^31: the unit side's random draws all come from the C library's
+// one 48-bit generator, so a seeded battle replays. b < a is a programming error.
+float random(float a, float b);
+// True when random(0, 1) < p; draws once whatever p is.
+bool isRandomBool(float p);
+
 // The lane of a route.
 enum class RouteSubType : int {
     random = -1,
