@@ -366,6 +366,10 @@ TEST_F(UnitFacing, ShotEventsWithAndWithoutFacing) {
             << c.angle;
         EXPECT_EQ(target->getCurrentHealth(), c.targetX == 0 ? 100.f : 99.f);
         EXPECT_EQ(gun->getDirection(), std::stoi(a));
+        // The target holds its last damager and the gun its target: the board breaks that
+        // cycle by clearing the units it discards.
+        gun->clear();
+        target->clear();
     }
 }
 
