@@ -8,6 +8,7 @@
 #include "system/RecordingAudioBackend.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <string>
 #include <vector>
@@ -545,6 +546,26 @@ TEST_F(UnitModel, RadiusRateRescalesTheRadius) {
     EXPECT_EQ(u->getRadius(), 50.f);
     u->setRadiusRate(1);
     EXPECT_EQ(u->getRadius(), 100.f);
+}
+
+} // namespace
+} // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+// Root attributes come before the children, so "fsm.push_event" in a unit's own description
+// finds no transitions yet; in an overlay loaded onto the built unit (a level's placed unit)
+// it moves the machine.
+TEST_F(UnitModel, PushEventAttributeWorksOnAnOverlay) {
+    auto u = unit("my_mypush.xml", R"(<unit name="p" fsm.push_event="move"><machine_unit><transitions>
+        <sleep move="move"/></transitions></machine_unit></unit>)");
+    EXPECT_EQ(u->getCurrentStateId(), MachineUnit::state_sleep);
+    pugi::xml_document overlay;
+    ASSERT_TRUE(overlay.load_string(R"(<unit fsm.push_event="move" fsm.state_move.alwaysmove="yes"/>)"));
+    u->load(overlay.document_element());
+    EXPECT_EQ(u->getCurrentStateId(), MachineUnit::state_move);
+    EXPECT_TRUE(u->getAlwaysMove());
 }
 
 } // namespace
