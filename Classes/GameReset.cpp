@@ -1,10 +1,12 @@
 #include "GameReset.h"
 
 #include "FrameworkReset.h"
+#include "game/unit/UnitHost.h"
 
 namespace sw {
 
 void resetGame() {
+    UnitHost::setCurrent(nullptr);
     resetFramework();
 }
 

@@ -2,6 +2,8 @@
 
 #include "base/Macros.h"
 
+#include <cstdlib>
+
 namespace sw {
 
 UnitLayer strToUnitLayer(const std::string& text) {
@@ -31,5 +33,47 @@ std::string unitLayerToStr(UnitLayer layer) {
     SW_ASSERT(0);
     return {};
 }
+
+namespace {
+
+// In [0, 1), exactly: in float the largest draws would round up to 1.
+double unitDraw() {
+    return static_cast<double>(lrand48()) / 2147483648.0;
+}
+
+} // namespace
+
+// clang-format off
+float random(float a, float b) {
+    const float max = b;
+    const float min = a;
+    SW_ASSERT(max >= min);
+    return static_cast<float>(a + (double(b) - a) * unitDraw());
+}
+// clang-format on
+
+// Compared in double, so a probability of 1 always holds and 0 never does.
+bool isRandomBool(float p) {
+    return unitDraw() < p;
+}
+
+RoutePoint::RoutePoint(RoutePoint&& other) noexcept : RoutePoint(static_cast<const RoutePoint&>(other)) {
+    other.setDynamicPoint(nullptr);
+}
+
+RoutePoint& RoutePoint::operator=(RoutePoint&& other) noexcept {
+    if (this != &other) {
+        *this = static_cast<const RoutePoint&>(other);
+        other.setDynamicPoint(nullptr);
+    }
+    return *this;
+}
+
+// clang-format off
+Point RoutePoint::getDynamic() const {
+    SW_ASSERT(isDynamic());
+    return _dynamicPoint ? *_dynamicPoint : position;
+}
+// clang-format on
 
 } // namespace sw

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/Geometry.h"
+
 #include <string>
+#include <vector>
 
 namespace sw {
 
@@ -17,5 +20,66 @@ enum class UnitLayer : int {
 UnitLayer strToUnitLayer(const std::string& text);
 // The inverse for the four layers; any other value is a programming error.
 std::string unitLayerToStr(UnitLayer layer);
+
+// a + (b − a) × lrand48() / 2^31: the unit side's random draws all come from the C library's
+// one 48-bit generator, so a seeded battle replays. b < a is a programming error.
+float random(float a, float b);
+// True when random(0, 1) < p; draws once whatever p is.
+bool isRandomBool(float p);
+
+// The lane of a route.
+enum class RouteSubType : int {
+    random = -1,
+    main = 0,
+    left = 1,
+    right = 2,
+};
+
+// One point of a route lane. A dynamic point follows a position someone else keeps current
+// (the board's route unit); the pointer is not owned.
+class RoutePoint {
+public:
+    RoutePoint() = default;
+    RoutePoint(const Point& point) : position(point) {}
+    RoutePoint(const RoutePoint&) = default;
+    RoutePoint& operator=(const RoutePoint&) = default;
+    // The moved-from point no longer follows anything: only one copy may be dynamic by move.
+    RoutePoint(RoutePoint&& other) noexcept;
+    RoutePoint& operator=(RoutePoint&& other) noexcept;
+    // Only the position changes.
+    RoutePoint& operator=(const Point& point) {
+        position = point;
+        return *this;
+    }
+    operator Point() const { return position; }
+
+    void setDynamicPoint(const Point* point) {
+        _dynamicPoint = point;
+        _dynamic = point != nullptr;
+    }
+    bool isDynamic() const { return _dynamic; }
+    // Only for a dynamic point: where the followed position is now, or the point's own
+    // position when it follows nothing.
+    Point getDynamic() const;
+
+    Point position;
+    int trigger = 0;
+    float radius = 0;
+    std::string message;
+
+private:
+    bool _dynamic = false;
+    const Point* _dynamicPoint = nullptr;
+};
+
+using Route = std::vector<RoutePoint>;
+
+// A route's layer and its three lanes.
+struct TripleRoute {
+    UnitLayer type = UnitLayer::earth;
+    Route main;
+    Route left;
+    Route right;
+};
 
 } // namespace sw

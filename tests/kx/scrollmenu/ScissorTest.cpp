@@ -141,7 +141,7 @@ TEST_F(ScissorTest, TouchesReachEveryDrawnNodeTopmostFirst) {
         {below, "below"}, {_node.ptr(), "node"}, {_unclipped, "unclipped"}, {_clipped, "clipped"}};
     for (const auto& [node, name] : listening) {
         auto* listener = TouchListener::create();
-        listener->onTouchBegan = [&order, name](Touch*) {
+        listener->onTouchBegan = [&order, name = name](Touch*) {
             order.push_back(name);
             return false;
         };
