@@ -6,9 +6,9 @@
 #include "base/Macros.h"
 #include "common.h"
 #include "game/DataBase.h"
-#include "game/unit/EquipmentStandIn.h"
 #include "game/unit/UnitHost.h"
 #include "loadxml/xmlLoader.h"
+#include "support/UnitEquipment/TowerEquipment.h"
 #include "support/UserData.h"
 
 #include <pugixml.hpp>
@@ -244,12 +244,15 @@ bool Unit::applyCreepRow() {
 }
 
 void Unit::applyEquipment() {
+    // Equipment applies by unit name to every unit, creeps included; a name without gears gets
+    // the catalogue's bases (neutral in the pack: crit 0, the rest 1).
     const std::string& name = getName();
-    const float d = EquipmentStandIn::getDamage(name);
-    const float r = EquipmentStandIn::getRadius(name);
-    const float s = EquipmentStandIn::getRate(name);
-    const float c = EquipmentStandIn::getCrit(name);
-    const float v = EquipmentStandIn::getCritvalue(name);
+    const TowerEquipment& equipment = TowerEquipment::shared();
+    const float d = equipment.getDamage(name);
+    const float r = equipment.getRadius(name);
+    const float s = equipment.getRate(name);
+    const float c = equipment.getCrit(name);
+    const float v = equipment.getCritvalue(name);
     _effect.setDamage(_effect.getDamage() * d);
     _effect.setFireRate(_effect.getFireRate() * d);
     _effect.setIceRate(_effect.getIceRate() * d);

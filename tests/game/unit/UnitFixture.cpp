@@ -5,6 +5,8 @@
 #include "system/FileUtils.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace sw::test {
 
@@ -28,6 +30,10 @@ void UnitTest::SetUp() {
     FileUtils::instance().setWritablePath(_writable.path());
     setDeviceLanguageOverride("en");
     UnitHost::setCurrent(&_host);
+    // Every unit takes its equipment by name, so units need the gear catalogue: the pack's own,
+    // whose bases leave a unit without gears as described.
+    std::ifstream gears(std::string(SW_SOURCE_DIR) + "/content/ini/my_mygearparams.xml");
+    write("ini/my_mygearparams.xml", std::string(std::istreambuf_iterator<char>(gears), {}));
 }
 
 void UnitTest::TearDown() {

@@ -3,6 +3,7 @@
 #include "AudioEngine.h"
 #include "loadxml/xmlLoader.h"
 #include "nodes/Sprite.h"
+#include "support/UnitEquipment.h"
 #include "system/AudioPlayer.h"
 #include "system/Random.h"
 #include "system/RecordingAudioBackend.h"
@@ -296,6 +297,27 @@ TEST_F(UnitCatalogue, TowerColumnsAtItsLevelOverrideAndMissingOnesKeepTheDescrip
     EXPECT_EQ(gun->getRadius(), 90.f) << "no column";
     auto other = described("cannon", "tower", R"(level="1")");
     EXPECT_EQ(other->getEffect().getDamage(), 1.f) << "no table";
+}
+
+// Equipment multiplies what the catalogue gave (damage, radius, rate) and adds its crit, so
+// a gear on the gun's name changes a gun built afterwards.
+TEST_F(UnitCatalogue, EquipmentAppliesAfterTheCatalogue) {
+    auto plain = described("gun", "tower", R"(level="2" radius="90")");
+    ASSERT_EQ(plain->getEffect().getDamage(), 12.f);
+    ASSERT_EQ(plain->getEffect().getCrit(), 0.f) << "the pack's crit base is 0";
+    GearPointer power = InventoryGear::shared().add("power", 8);
+    GearPointer crit = InventoryGear::shared().add("crit", 8);
+    ASSERT_TRUE(power && crit);
+    TowerEquipment::shared().add("gun", power);
+    TowerEquipment::shared().add("gun", crit);
+    const float damage = TowerEquipment::shared().getDamage("gun");
+    ASSERT_GT(damage, 1.f);
+    auto equipped = described("gun", "tower", R"(level="2" radius="90")");
+    EXPECT_FLOAT_EQ(equipped->getEffect().getDamage(), 12.f * damage) << "the table's 12, then the gear";
+    EXPECT_FLOAT_EQ(equipped->getEffect().getCrit(), TowerEquipment::shared().getCrit("gun"));
+    EXPECT_EQ(equipped->getRadius(), 90.f) << "no radius gear";
+    auto other = described("cannon", "tower", R"(level="1")");
+    EXPECT_EQ(other->getEffect().getDamage(), 1.f) << "gears go by name";
 }
 
 class UnitFacing : public UnitModel {};
