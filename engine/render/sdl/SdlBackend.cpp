@@ -475,7 +475,8 @@ SDL_Texture* SdlBackend::makeScaledCopy(const Texture& texture, const SDL_Rect& 
                 suitable = false;
                 break;
             }
-            // SDL's colour modulation, truncating; the opacity stays a modulation of the copy.
+            // SDL's colour modulation, truncating. The opacity stays a modulation of the copy:
+            // folded into the texels it would take SDL's unmodulated blend, off by up to 2.
             *pixel = a << 24 | (r * color.r / 255) << 16 | (g * color.g / 255) << 8 | (b * color.b / 255);
         }
     }
