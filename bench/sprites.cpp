@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +19,8 @@
 // (Director::stepFrame: scheduler, visit, queue, batching, backend) against a raw SDL loop
 // drawing the same on the same SDL_Renderer, frame for frame side by side. N sprites from one
 // sheet against one SDL_RenderGeometry call: the engine's per-sprite cost on top of
-// rasterising; and a full-frame backdrop, tinted or not.
+// rasterising; a full-frame backdrop, tinted or not; and a small picture stretched, tinted
+// and faded.
 namespace {
 
 using bench::kCell;
@@ -171,6 +173,89 @@ private:
     SDL_Texture* _rawTexture = nullptr;
 };
 
+// A small soft disc stretched far over the frame, tinted and faded (a lantern's glow behind a
+// picture), drawn by a whole engine frame; the raw loop draws the same with SDL_RenderCopy
+// into the stretched rectangle with SDL_SetTextureColorMod and SDL_SetTextureAlphaMod.
+class GlowScene {
+public:
+    static constexpr int kSize = 32;
+    static constexpr int kScale = 13;
+
+    GlowScene() {
+        sw::SdlBackend::Options options;
+        options.offscreen = true;
+        options.width = kFrameWidth;
+        options.height = kFrameHeight;
+        _backend = sw::SdlBackend::create(options);
+        if (!_backend) {
+            return;
+        }
+        sw::Image picture{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4)};
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+                const float falloff = std::max(0.f, 1 - std::sqrt(dx * dx + dy * dy) / 16);
+                uint8_t* p = &picture.pixels[std::size_t(y * kSize + x) * 4];
+                p[0] = 255;
+                p[1] = uint8_t(200 + x);
+                p[2] = uint8_t(120 + 2 * y);
+                p[3] = uint8_t(falloff * falloff * 255);
+            }
+        }
+        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), picture, _backend->textureFormat());
+        sw::Texture* texture = sw::Texture::createWithImage(std::move(picture), "glow");
+
+        sw::Director* director = sw::Director::getInstance();
+        director->reset();
+        director->setFrameSize(kFrameWidth, kFrameHeight);
+        director->setDesignResolutionSize(kFrameWidth, kFrameHeight, sw::ResolutionPolicy::ShowAll);
+        director->setRenderBackend(_backend.get());
+        sw::Scene* scene = sw::Scene::create();
+        director->runWithScene(scene);
+        director->applyPendingSceneChanges();
+        sw::Sprite* sprite = sw::Sprite::createWithTexture(texture);
+        sprite->setPosition(float(kCentreX), float(kFrameHeight - kCentreY));
+        sprite->setScale(kScale);
+        sprite->setColor(kTint);
+        sprite->setOpacity(kOpacity);
+        scene->addChild(sprite);
+        texture->release();
+        director->stepFrame(0);
+    }
+
+    ~GlowScene() {
+        if (_backend) {
+            sw::Director::getInstance()->reset();
+            SDL_DestroyTexture(_rawTexture);
+        }
+    }
+
+    bool ready() const { return _backend != nullptr; }
+
+    void engineFrame() { sw::Director::getInstance()->stepFrame(1.f / 60); }
+
+    void rawFrame() {
+        SDL_Renderer* r = _backend->getRenderer();
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_SetTextureColorMod(_rawTexture, kTint.r, kTint.g, kTint.b);
+        SDL_SetTextureAlphaMod(_rawTexture, kOpacity);
+        const int side = kSize * kScale;
+        const SDL_Rect dest{kCentreX - side / 2, kCentreY - side / 2, side, side};
+        SDL_RenderCopy(r, _rawTexture, nullptr, &dest);
+        SDL_RenderFlush(r);
+    }
+
+private:
+    static constexpr int kCentreX = 303; // pixels, y down
+    static constexpr int kCentreY = 438;
+    static constexpr sw::Color3B kTint{0xF2, 0xB5, 0x4A};
+    static constexpr uint8_t kOpacity = 110;
+
+    std::unique_ptr<sw::SdlBackend> _backend;
+    SDL_Texture* _rawTexture = nullptr;
+};
+
 void BM_Sprites(benchmark::State& state) {
     SpriteScene scene(int(state.range(0)));
     if (!scene.ready()) {
@@ -198,9 +283,22 @@ void BM_Backdrop(benchmark::State& state) {
         state, [&] { scene.engineFrame(); }, [&] { scene.rawFrame(); });
 }
 
+void BM_Glow(benchmark::State& state) {
+    GlowScene scene;
+    if (!scene.ready()) {
+        state.SkipWithError("no off-screen backend");
+        return;
+    }
+    scene.engineFrame();
+    scene.rawFrame();
+    bench::timeSideBySide(
+        state, [&] { scene.engineFrame(); }, [&] { scene.rawFrame(); });
+}
+
 } // namespace
 
 BENCHMARK(BM_Sprites)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backdrop)->ArgName("tinted")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Glow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

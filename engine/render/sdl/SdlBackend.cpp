@@ -18,7 +18,9 @@ static_assert(sizeof(Color4B) == sizeof(SDL_Color) && offsetof(Color4B, a) == of
 
 // A tinted copy of one rectangle of a texture. The software renderer blends a colour-modulated
 // copy pixel by pixel; a large sprite whose tint stays the same from frame to frame is drawn
-// from this copy instead, unmodulated, which is a plain copy for opaque texels.
+// from this copy instead, unmodulated, which is a plain copy for opaque texels. A scaled
+// sprite's copy is already stretched to its size in pixels, so that it is drawn unscaled, with
+// its opacity (if any) as the only modulation.
 struct SdlBackend::TintedCopy {
     enum class State {
         Seen,       // asked for once: a tint seen in one frame only may be animating
@@ -26,6 +28,8 @@ struct SdlBackend::TintedCopy {
         Unsuitable, // partly transparent texels: the copy would blend with other rounding
     };
     SDL_Rect source; // texels of the texture
+    int width;       // the copy's size in pixels: the source's unless scaled
+    int height;
     Color4B color;
     State state;
     SDL_Texture* handle;
@@ -68,6 +72,9 @@ constexpr Uint32 kSoftwareFormat = SDL_PIXELFORMAT_ARGB8888;
 
 // Below this many pixels a modulated blend costs too little to be worth a tinted copy.
 constexpr int kMinTintedCopyArea = 64 * 64;
+// A stretched copy may be far larger than its texels; above this many pixels (4 bytes each)
+// the sprite is drawn scaled as before.
+constexpr int kMaxScaledCopyArea = 768 * 768;
 
 bool wholeNumber(float value, int& out) {
     const float nearest = std::round(value);
@@ -246,6 +253,8 @@ void SdlBackend::beginFrame(const Viewport& viewport, const Color4B& clearColor)
     }
     // Clipping to the design area keeps the letterbox black whatever is drawn.
     SDL_RenderSetViewport(_renderer, &area);
+    _areaWidth = area.w;
+    _areaHeight = area.h;
     _scale = viewport.scale;
     _toPixelX = viewport.offsetX - float(area.x);
     _toPixelY = float(viewport.frameHeight) - viewport.offsetY - float(area.y);
@@ -324,8 +333,8 @@ void SdlBackend::destroyUpload(void* handle) {
     delete upload;
 }
 
-bool SdlBackend::texelForPixelQuad(const Vertex* vertices, const uint16_t* indices, const Texture& texture,
-                                   SDL_Rect& source, SDL_Rect& dest) const {
+bool SdlBackend::copyableQuad(const Vertex* vertices, const uint16_t* indices, const Texture& texture,
+                              SDL_Rect& source, SDL_Rect& dest) const {
     // The renderer's quads: corners bottom-left, bottom-right, top-left, top-right, drawn as
     // the triangles (bl, br, tl) and (tl, br, tr).
     const uint16_t bl = indices[0], br = indices[1], tl = indices[2], tr = indices[5];
@@ -333,7 +342,7 @@ bool SdlBackend::texelForPixelQuad(const Vertex* vertices, const uint16_t* indic
         return false;
     }
     const Color4B color = vertices[bl].color;
-    if (color.a != 255 || color == Color4B(255, 255, 255, 255) || !(vertices[br].color == color) ||
+    if (color == Color4B(255, 255, 255, 255) || !(vertices[br].color == color) ||
         !(vertices[tl].color == color) || !(vertices[tr].color == color)) {
         return false;
     }
@@ -353,30 +362,47 @@ bool SdlBackend::texelForPixelQuad(const Vertex* vertices, const uint16_t* indic
         !wholeNumber(vbr.uv.y * texH, v1)) {
         return false;
     }
-    // Same size and orientation on both sides: neither scaled nor flipped.
+    // Same orientation on both sides: not flipped.
     const int width = right - left, height = bottom - top;
-    if (width <= 0 || height <= 0 || u1 - u0 != width || v1 - v0 != height ||
+    if (width <= 0 || height <= 0 || u1 <= u0 || v1 <= v0 || width > 1 << 15 || height > 1 << 15 ||
         width * height < kMinTintedCopyArea || u0 < 0 || v0 < 0 || u1 > texture.getPixelsWide() ||
         v1 > texture.getPixelsHigh()) {
         return false;
     }
-    source = SDL_Rect{u0, v0, width, height};
+    source = SDL_Rect{u0, v0, u1 - u0, v1 - v0};
     dest = SDL_Rect{left, top, width, height};
-    return true;
+    if (source.w == width && source.h == height) {
+        // An unscaled copy is drawn unmodulated, so the opacity must be whole.
+        return color.a == 255;
+    }
+    // SDL stretches a copy clipped by the viewport or the clip rectangle in whole texels, with
+    // other pixels than a whole stretch: only a sprite wholly inside both is stretched ahead.
+    SDL_Rect inside{0, 0, _areaWidth, _areaHeight};
+    if (SDL_RenderIsClipEnabled(_renderer)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(_renderer, &clip);
+        SDL_IntersectRect(&inside, &clip, &inside);
+    }
+    return width * height <= kMaxScaledCopyArea && left >= inside.x && top >= inside.y &&
+           right <= inside.x + inside.w && bottom <= inside.y + inside.h;
 }
 
-SDL_Texture* SdlBackend::tintedCopyFor(Upload& upload, const SDL_Rect& source, const Color4B& color) {
+SDL_Texture* SdlBackend::tintedCopyFor(Upload& upload, const SDL_Rect& source, const SDL_Rect& dest,
+                                       const Color4B& color) {
     auto copy = std::find_if(upload.tinted.begin(), upload.tinted.end(), [&](const TintedCopy& c) {
         return c.color == color && c.source.x == source.x && c.source.y == source.y &&
-               c.source.w == source.w && c.source.h == source.h;
+               c.source.w == source.w && c.source.h == source.h && c.width == dest.w && c.height == dest.h;
     });
     if (copy == upload.tinted.end()) {
-        upload.tinted.push_back(TintedCopy{source, color, TintedCopy::State::Seen, nullptr, _frame});
+        upload.tinted.push_back(
+            TintedCopy{source, dest.w, dest.h, color, TintedCopy::State::Seen, nullptr, _frame});
         _tintedUploads.insert(&upload);
         return nullptr;
     }
     if (copy->state == TintedCopy::State::Seen && copy->lastFrame + 1 == _frame) {
-        copy->handle = makeTintedCopy(*upload.texture, source, color);
+        copy->handle = source.w == dest.w && source.h == dest.h
+                           ? makeTintedCopy(*upload.texture, source, color)
+                           : makeScaledCopy(*upload.texture, source, dest.w, dest.h, color);
         copy->state = copy->handle ? TintedCopy::State::Ready : TintedCopy::State::Unsuitable;
     }
     copy->lastFrame = _frame;
@@ -412,6 +438,61 @@ SDL_Texture* SdlBackend::makeTintedCopy(const Texture& texture, const SDL_Rect& 
     if (handle) {
         SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     }
+    return handle;
+}
+
+SDL_Texture* SdlBackend::makeScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height,
+                                        const Color4B& color) {
+    const Image& image = texture.getImage();
+    if (image.width != texture.getPixelsWide() || image.height != texture.getPixelsHigh()) {
+        return nullptr;
+    }
+    // The stretch SDL makes of a modulated scaled copy: the texels, unmodulated, stretched
+    // to the destination in the texture's layout and sampling; then the blit modulates it.
+    SDL_Surface* texels = SDL_CreateRGBSurfaceWithFormat(0, source.w, source.h, 32, kSoftwareFormat);
+    SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kSoftwareFormat);
+    SDL_Texture* handle = nullptr;
+    bool suitable = texels && stretched && SDL_MUSTLOCK(texels) == 0 && SDL_MUSTLOCK(stretched) == 0;
+    if (suitable) {
+        const uint8_t* first =
+            &image.pixels[(std::size_t(source.y) * std::size_t(image.width) + std::size_t(source.x)) * 4];
+        suitable = SDL_ConvertPixels(source.w, source.h, SDL_PIXELFORMAT_RGBA32, first, image.width * 4,
+                                     kSoftwareFormat, texels->pixels, texels->pitch) == 0;
+    }
+    if (suitable) {
+        suitable = (texture.isAntiAlias() ? SDL_SoftStretchLinear(texels, nullptr, stretched, nullptr)
+                                          : SDL_SoftStretch(texels, nullptr, stretched, nullptr)) == 0;
+    }
+    for (int row = 0; suitable && row < height; ++row) {
+        auto* pixel = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(stretched->pixels) +
+                                                std::ptrdiff_t(row) * stretched->pitch);
+        for (int column = 0; column < width; ++column, ++pixel) {
+            const Uint32 a = *pixel >> 24, r = (*pixel >> 16) & 0xff, g = (*pixel >> 8) & 0xff,
+                         b = *pixel & 0xff;
+            // Whole opacity leaves the copy unmodulated, whose blend rounds partly transparent
+            // texels otherwise than the modulated one.
+            if (color.a == 255 && a != 0 && a != 255) {
+                suitable = false;
+                break;
+            }
+            // SDL's colour modulation, truncating. The opacity stays a modulation of the copy:
+            // folded into the texels it would take SDL's unmodulated blend, off by up to 2.
+            *pixel = a << 24 | (r * color.r / 255) << 16 | (g * color.g / 255) << 8 | (b * color.b / 255);
+        }
+    }
+    if (suitable) {
+        handle = SDL_CreateTexture(_renderer, kSoftwareFormat, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (handle && SDL_UpdateTexture(handle, nullptr, stretched->pixels, stretched->pitch) != 0) {
+            SDL_DestroyTexture(handle);
+            handle = nullptr;
+        }
+    }
+    if (handle) {
+        SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(handle, color.a);
+    }
+    SDL_FreeSurface(texels);
+    SDL_FreeSurface(stretched);
     return handle;
 }
 
@@ -499,10 +580,10 @@ void SdlBackend::drawTriangles(Texture* texture, const Vertex* vertices, int ver
     if (handle && _software && mode == SDL_BLENDMODE_BLEND) {
         for (int i = 0; i + 6 <= indexCount; i += 6) {
             SDL_Rect source, dest;
-            if (!texelForPixelQuad(vertices, indices + i, *texture, source, dest)) {
+            if (!copyableQuad(vertices, indices + i, *texture, source, dest)) {
                 continue;
             }
-            SDL_Texture* copy = tintedCopyFor(*upload, source, vertices[indices[i]].color);
+            SDL_Texture* copy = tintedCopyFor(*upload, source, dest, vertices[indices[i]].color);
             if (!copy) {
                 continue;
             }

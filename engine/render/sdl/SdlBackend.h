@@ -70,7 +70,8 @@ public:
     // The SDL pixel format textures are uploaded in.
     uint32_t textureFormat() const;
 
-    // Tinted copies of texture rectangles held for large sprites with a steady tint.
+    // Tinted copies of texture rectangles held for large sprites with a steady tint (and
+    // stretched ones for scaled sprites).
     std::size_t tintedCopyCount() const;
 
 private:
@@ -85,13 +86,18 @@ private:
     static void destroyUpload(void* handle);
     void drawGeometry(SDL_Texture* handle, const Vertex* vertices, int vertexCount, const uint16_t* indices,
                       int indexCount);
-    // True when the six indices draw a quad that copies a texture rectangle texel for pixel, in
-    // one colour; `source` in texels, `dest` in pixels of the viewport.
-    bool texelForPixelQuad(const Vertex* vertices, const uint16_t* indices, const Texture& texture,
-                           SDL_Rect& source, SDL_Rect& dest) const;
-    // The tinted copy to draw instead, or null to draw with colour modulation.
-    SDL_Texture* tintedCopyFor(Upload& upload, const SDL_Rect& source, const Color4B& color);
+    // True when the six indices draw a quad in one colour that a tinted copy can draw: a
+    // texture rectangle copied unturned and unflipped to whole pixels, texel for pixel or
+    // stretched; `source` in texels, `dest` in pixels of the viewport.
+    bool copyableQuad(const Vertex* vertices, const uint16_t* indices, const Texture& texture,
+                      SDL_Rect& source, SDL_Rect& dest) const;
+    // The tinted copy to draw at `dest` instead, or null to draw with colour modulation.
+    SDL_Texture* tintedCopyFor(Upload& upload, const SDL_Rect& source, const SDL_Rect& dest,
+                               const Color4B& color);
     SDL_Texture* makeTintedCopy(const Texture& texture, const SDL_Rect& source, const Color4B& color);
+    // `source` stretched to `width` x `height` pixels and tinted; the opacity is left to SDL.
+    SDL_Texture* makeScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height,
+                                const Color4B& color);
     // Copies not asked for in the last frame go: their tint changed or their sprite left.
     void dropUnusedTintedCopies();
     void updateFrameSize();
@@ -114,6 +120,8 @@ private:
     float _scale = 1;
     float _toPixelX = 0;
     float _toPixelY = 0;
+    int _areaWidth = 0; // the design area in pixels: the viewport
+    int _areaHeight = 0;
     std::vector<float> _positions;
     std::vector<uint16_t> _splitIndices;
     bool _drawErrorLogged = false;

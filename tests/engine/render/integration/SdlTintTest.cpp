@@ -12,8 +12,9 @@
 #include <string>
 
 // A large sprite with a steady tint is drawn from a tinted copy of its texels from its second
-// frame on. The copy must give exactly the pixels that SDL's colour modulation gave in the
-// first frame, and must never be used where it would not.
+// frame on (a scaled one from a copy stretched to its size, faded by SDL). The copy must give
+// exactly the pixels that SDL's colour modulation gave in the first frame, and must never be
+// used where it would not.
 namespace sw {
 namespace {
 
@@ -23,18 +24,23 @@ using test::pixelAt;
 
 const Color4B kWhite{255, 255, 255, 255};
 const Color4B kDusk{106, 100, 128, 255};
+const Color4B kLantern{242, 181, 74, 110};
+
+// Partly transparent texels only, outside the frame.
+const Rect kSoftTexels(160, 10, 40, 30);
 
 // Where the sprite's picture sits in the sheet, in texels (y down).
 constexpr int kFrameX = 30, kFrameY = 20, kFrameW = 120, kFrameH = 80;
 
 // Opaque texels of many colours with a clear stripe inside the frame; the rest of the sheet
-// partly transparent, so reading outside the frame changes the picture or the decision.
+// partly transparent in many degrees, so reading outside the frame changes the picture or the
+// decision, and a piece of it stands for a soft glow.
 Color4B sheetTexel(int x, int y) {
     const bool inFrame = x >= kFrameX && x < kFrameX + kFrameW && y >= kFrameY && y < kFrameY + kFrameH;
     const auto r = uint8_t((x * 73 + y * 151) % 256), g = uint8_t((x * 29 + y * 7 + 90) % 256),
                b = uint8_t((x * 11 + y * 97 + 200) % 256);
     if (!inFrame) {
-        return {r, g, b, 128};
+        return {r, g, b, uint8_t(1 + (x * 7 + y * 13) % 254)};
     }
     return {r, g, b, uint8_t(x % 17 == 3 ? 0 : 255)};
 }
@@ -136,13 +142,18 @@ protected:
 };
 
 TEST_F(SdlTint, TintedCopyGivesTheModulatedPixels) {
-    const Rect clip(60, 20, 70, 50);
+    const Rect clip(60, 20, 70, 50), wideClip(20, 5, 150, 90);
+    const Rect opaqueTexels(kFrameX, kFrameY, kFrameW, kFrameH);
+    const Rect fewTexels(kFrameX + 3, kFrameY + 5, 37, 19);
+    const Rect opaqueOnly(38, kFrameY, 16, 12); // between two clear columns
     struct Case {
         const char* name;
         Color4B color;
         Rect sprite;
         const Rect* clip;
         Viewport viewport;
+        Rect texels = Rect(kFrameX, kFrameY, kFrameW, kFrameH);
+        bool nearest = false; // the texture's filter: linear unless set
     } cases[] = {
         {"dusk", kDusk, Rect(40, 10, kFrameW, kFrameH), nullptr, {1, 0, 0, 200, 100}},
         {"red only", {255, 0, 0, 255}, Rect(40, 10, kFrameW, kFrameH), nullptr, {1, 0, 0, 200, 100}},
@@ -155,13 +166,62 @@ TEST_F(SdlTint, TintedCopyGivesTheModulatedPixels) {
         {"clipped", kDusk, Rect(40, 10, kFrameW, kFrameH), &clip, {1, 0, 0, 200, 100}},
         {"partly outside the frame", kDusk, Rect(-50, 40, kFrameW, kFrameH), nullptr, {1, 0, 0, 200, 100}},
         {"letterboxed", kDusk, Rect(40, 10, kFrameW, kFrameH), nullptr, {1, 10, 0, 220, 100}},
+        {"stretched, opaque texels",
+         kDusk,
+         Rect(40, 10, kFrameW, kFrameH),
+         nullptr,
+         {1, 0, 0, 200, 100},
+         opaqueOnly},
+        {"stretched, nearest",
+         kDusk,
+         Rect(40, 10, kFrameW, kFrameH),
+         nullptr,
+         {1, 0, 0, 200, 100},
+         fewTexels,
+         true},
+        {"shrunk, nearest", kDusk, Rect(20, 10, 101, 67), nullptr, {1, 0, 0, 200, 100}, opaqueTexels, true},
+        {"soft glow, faded", kLantern, Rect(30, 10, 130, 81), nullptr, {1, 0, 0, 200, 100}, kSoftTexels},
+        {"soft glow, faded, nearest",
+         kLantern,
+         Rect(30, 10, 130, 81),
+         nullptr,
+         {1, 0, 0, 200, 100},
+         kSoftTexels,
+         true},
+        {"soft glow, faded, untinted",
+         {255, 255, 255, 110},
+         Rect(30, 10, 130, 81),
+         nullptr,
+         {1, 0, 0, 200, 100},
+         kSoftTexels},
+        {"soft glow, faded, clipped around it",
+         kLantern,
+         Rect(30, 10, 130, 81),
+         &wideClip,
+         {1, 0, 0, 200, 100},
+         Rect(165, 15, 30, 20)},
+        {"stretched by the viewport",
+         kDusk,
+         Rect(40, 10, kFrameW, kFrameH),
+         nullptr,
+         {2, 0, 0, 400, 200},
+         opaqueTexels,
+         true},
+        {"stretched, letterboxed",
+         kLantern,
+         Rect(30, 10, 130, 81),
+         nullptr,
+         {1, 10, 0, 220, 100},
+         kSoftTexels},
     };
     for (const Case& c : cases) {
         auto backend = offscreen(c.viewport.frameWidth, c.viewport.frameHeight);
         ASSERT_NE(backend, nullptr);
+        sheet->setAntiAlias(!c.nearest);
         Scene scene;
         scene.color = c.color;
         scene.sprite = c.sprite;
+        scene.texels = c.texels;
         scene.clip = c.clip;
         const Image modulated = draw(*backend, scene, c.viewport);
         EXPECT_EQ(backend->tintedCopyCount(), 0u) << c.name << ": a tint seen once may be animating";
@@ -192,6 +252,7 @@ TEST_F(SdlTint, CopyIsNotUsedWhereItWouldChangePixels) {
     struct Case {
         const char* name;
         Scene scene;
+        Viewport viewport = {1, 0, 0, 200, 100};
     } cases[] = {
         {"partly transparent texels",
          [] {
@@ -199,13 +260,54 @@ TEST_F(SdlTint, CopyIsNotUsedWhereItWouldChangePixels) {
              s.texels = Rect(kFrameX + 10, kFrameY - 1, kFrameW, kFrameH); // one row above the frame
              return s;
          }()},
-        {"scaled",
+        {"stretched, partly transparent texels, opaque",
          [] {
              Scene s;
-             s.sprite = Rect(40, 10, kFrameW, kFrameH);
+             s.texels = kSoftTexels;
+             return s;
+         }()},
+        {"linearly stretched over clear texels, opaque",
+         [] {
+             Scene s;
+             s.sprite = Rect(20, 10, 101, 67);
+             return s;
+         }()},
+        {"stretched, partly outside the frame",
+         [] {
+             Scene s;
+             s.sprite = Rect(-20, 10, kFrameW, kFrameH);
              s.texels = Rect(kFrameX, kFrameY, kFrameW / 2, kFrameH / 2);
              return s;
          }()},
+        {"stretched, partly clipped",
+         [] {
+             static const Rect clip(60, 20, 70, 50);
+             Scene s;
+             s.texels = Rect(kFrameX, kFrameY, kFrameW / 2, kFrameH / 2);
+             s.clip = &clip;
+             return s;
+         }()},
+        {"stretched and flipped",
+         [] {
+             Scene s;
+             s.texels = Rect(kFrameX + kFrameW / 2, kFrameY, -kFrameW / 2, kFrameH / 2);
+             return s;
+         }()},
+        {"stretched, half a pixel off",
+         [] {
+             Scene s;
+             s.sprite = Rect(40, 10.5f, kFrameW, kFrameH);
+             s.texels = Rect(kFrameX, kFrameY, kFrameW / 2, kFrameH / 2);
+             return s;
+         }()},
+        {"stretched too large for a copy",
+         [] {
+             Scene s;
+             s.color = kLantern;
+             s.texels = kSoftTexels;
+             return s;
+         }(),
+         {8, 0, 0, 1600, 800}},
         {"half a pixel off",
          [] {
              Scene s;
@@ -259,11 +361,12 @@ TEST_F(SdlTint, CopyIsNotUsedWhereItWouldChangePixels) {
          }()},
     };
     for (const Case& c : cases) {
-        auto backend = offscreen(200, 100);
+        auto backend = offscreen(c.viewport.frameWidth, c.viewport.frameHeight);
         ASSERT_NE(backend, nullptr);
-        const Image first = draw(*backend, c.scene);
+        const Image first = draw(*backend, c.scene, c.viewport);
         for (int frame = 2; frame <= 3; ++frame) {
-            EXPECT_EQ(differences(draw(*backend, c.scene), first), "") << c.name << ", frame " << frame;
+            EXPECT_EQ(differences(draw(*backend, c.scene, c.viewport), first), "")
+                << c.name << ", frame " << frame;
             EXPECT_EQ(backend->tintedCopyCount(), 0u) << c.name << ", frame " << frame;
         }
     }
