@@ -1,20 +1,35 @@
-// The per-frame cost of the parts of a creep's update that exist apart from the unit: the
-// mover on a 40-point route with eight facing directions, and the elemental tint of a
-// burning, slowed creep with its effect block counting down. The goal for a whole creep
-// update is 1 µs at N = 5 000, growing linearly with N.
+// The per-frame cost of a creep's update: the mover alone on a 40-point route with eight
+// facing directions; the elemental tint of a burning, slowed creep with its effect block
+// counting down; a plain unit walking the route with rotation events placing its bar; and
+// creeps with their tint, half of them burning and slowed, under fire from N/20 towers.
+// "per_unit" is the time of one unit's update. The goal for a whole creep update is 1 µs at
+// N = 5 000, growing linearly with N.
+#include "GameReset.h"
 #include "game/unit/ElementalTint.h"
 #include "game/unit/Mover.h"
+#include "game/unit/Unit.h"
+#include "game/unit/UnitHost.h"
+#include "game/unit/UnitWithFadeEffects.h"
 #include "game/unit/kxEffect.h"
+#include "system/FileUtils.h"
 #include "system/Random.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
 
 using namespace sw;
+
+const std::string kPack = SW_CONTENT_DIR;
 
 Route zigzag() {
     Route route;
@@ -23,6 +38,217 @@ Route zigzag() {
     }
     return route;
 }
+
+// Counts the shot effects the towers ask for; the rest of the battle is not there.
+struct CountingHost : UnitHost {
+    long effects = 0;
+    void addUnit(Unit&) override {}
+    void death(Unit&) override {}
+    Unit* getUnitByName(const std::string&) override { return nullptr; }
+    void applyDamageBySector(Unit&) override {}
+    void createEffect(Unit&, Unit&, const std::string&) override { ++effects; }
+};
+
+// Eight facings, each rotation placing the health bar for that facing. Health and speed are
+// the database row's.
+std::string creepDescription(const std::string& name, const std::string& attributes) {
+    std::string events = "<events>";
+    for (int angle = 0; angle < 360; angle += 45) {
+        events += "<list name=\"on_rotate" + std::to_string(angle) +
+                  "\"><setproperty target=\"health_indicator\" property=\"pos\" value=\"" +
+                  std::to_string(angle / 45 - 4) + "x30\"/></list>";
+    }
+    events += R"(<list name="on_rotate_l"/><list name="on_rotate_r"/></events>)";
+    return std::string("<unit name=\"") + name + "\" unittype=\"creep\" " + attributes + R"(>
+        <mover><params><allowangles value="0,45,90,135,180,225,270,315"/><thresold value="23"/></params></mover>
+        <machine_unit><transitions><sleep move="move"/><move stop="stop"/><stop move="move"/></transitions>
+        </machine_unit>)" +
+           events + "</unit>";
+}
+
+// The tower cycle: wind-up, volley, reload and, without a target, the cool-down to sleep.
+constexpr char kTower[] =
+    R"(<unit name="gun" unittype="tower" level="1" maxlevel="1" radius="200" maxtargets="1">
+    <effects><positive damage="1"/></effects>
+    <machine_unit><transitions>
+        <sleep seetarget="cocking"/><cocking ready="readyfire"/><readyfire charge="charging"/>
+        <readyfire notarget="waittarget"/><charging ready="waittarget"/><waittarget seetarget="readyfire"/>
+        <waittarget relax="relaxation"/><relaxation sleep="sleep"/></transitions>
+    <params><state_cocking duration="0.25"/><state_readyfire delay="0.25" charge_volume="4"/>
+        <state_charging duration="1"/><state_waittarget duration="0.5"/><state_relaxation duration="0.5"/>
+    </params></machine_unit></unit>)";
+
+constexpr char kTowers[] = R"(<towers><tower name="gun"><cost value="70"/><sell value="0.6"/>
+    <minlevel value="0"/><availabledForBuild value="yes"/></tower></towers>)";
+
+constexpr char kDatabase[] = R"(<database><creeps><plain>0</plain><creep>1</creep>
+    <health>1e9 1e9</health><armor>0 0</armor><electroResist>1 1</electroResist><velocity>60 60</velocity>
+    <lifecost>1 1</lifecost></creeps></database>)";
+
+constexpr char kFlame[] = R"(<unit name="flame"><effects>
+    <positive fireRate="5" fireTime="1e9" iceRate="2" iceTime="1e9" velocityRate="0.5" velocityTime="1e9"/>
+    </effects></unit>)";
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A resource root of its own, holding the pack's gear catalogue and bar image, a one-tower
+// catalogue, a database whose creeps outlive any benchmark, and the descriptions above.
+class Battle {
+public:
+    Battle() {
+        resetGame();
+        char pattern[] = "/tmp/sw-bench-units-XXXXXX";
+        _root = std::string(mkdtemp(pattern)) + "/";
+        write("ini/my_mygearparams.xml", fileText(kPack + "ini/my_mygearparams.xml"));
+        write("images/my_mysquare.png", fileText(kPack + "images/my_mysquare.png"));
+        write("ini/my_mytowers.xml", kTowers);
+        write("ini/my_mydatabase.xml", kDatabase);
+        write("ini/units/my_myplain.xml", creepDescription("plain", ""));
+        write("ini/units/my_mycreep.xml",
+              creepDescription("creep", R"(color_fire="FF4000" color_ice="4080FF")"));
+        write("ini/units/towers/my_mygun1.xml", kTower);
+        write("ini/units/my_myflame.xml", kFlame);
+        FileUtils::instance().setResourceRoot(_root);
+        FileUtils::instance().setWritablePath(_root);
+        UnitHost::setCurrent(&host);
+    }
+    ~Battle() {
+        for (Unit::Pointer& unit : _units) {
+            unit->clear();
+        }
+        _units.clear();
+        UnitHost::setCurrent(nullptr);
+        resetGame();
+        std::filesystem::remove_all(_root);
+    }
+
+    template <class T> T* add(const char* file, const char* directory = "ini/units") {
+        IntrusivePtr<T> unit = makeAndInit<T>(directory, file);
+        if (!unit) {
+            std::fprintf(stderr, "bench_unit_update: no unit from [%s]\n", file);
+            std::abort();
+        }
+        _units.emplace_back(unit.ptr());
+        return unit.ptr();
+    }
+    // Starts the unit on the route, `offset` seconds into it, so the crowd is spread out.
+    void walk(Unit& unit, float offset) {
+        unit.getMover().setRoute(route);
+        unit.move();
+        unit.getMover().update(offset);
+    }
+    // Sends units that arrived round the route again, as new waves would.
+    void rewalk(Unit& unit) {
+        if (unit.getMoveFinished()) {
+            walk(unit, 0);
+        }
+    }
+
+    CountingHost host;
+    const Route route = zigzag();
+
+private:
+    void write(const std::string& relative, const std::string& contents) const {
+        const std::filesystem::path path = _root + relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << contents;
+    }
+
+    std::string _root;
+    std::vector<Unit::Pointer> _units;
+};
+
+void perUnit(benchmark::State& state, std::size_t units) {
+    state.counters["per_unit"] = benchmark::Counter(
+        double(units), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_PlainUnitUpdate(benchmark::State& state) {
+    seedRandomness(7);
+    Battle battle;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<Unit*> units;
+    for (std::size_t i = 0; i < count; ++i) {
+        units.push_back(battle.add<Unit>("my_myplain.xml"));
+        battle.walk(*units.back(), float(i % 200));
+    }
+    if (units[0]->getCurrentStateId() != MachineUnit::state_move || units[0]->getDirection() == -1) {
+        state.SkipWithError("the units do not walk or never turned");
+        return;
+    }
+    for (auto _ : state) {
+        for (Unit* unit : units) {
+            unit->update(1.f / 60);
+            battle.rewalk(*unit);
+        }
+    }
+    perUnit(state, count);
+}
+BENCHMARK(BM_PlainUnitUpdate)->Arg(1000)->Arg(5000);
+
+// Every creep and every tower is updated each frame; the time is given per creep.
+void BM_CreepWithTintUnderFire(benchmark::State& state) {
+    seedRandomness(7);
+    Battle battle;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Unit* flame = battle.add<Unit>("my_myflame.xml");
+    std::vector<UnitWithFadeEffects*> creeps;
+    for (std::size_t i = 0; i < count; ++i) {
+        creeps.push_back(battle.add<UnitWithFadeEffects>("my_mycreep.xml"));
+        battle.walk(*creeps.back(), float(i % 200));
+        if (i % 2 == 0) {
+            creeps.back()->applyDamage(flame, 1);
+        }
+    }
+    std::vector<Unit*> towers;
+    for (std::size_t i = 0; i < count / 20; ++i) {
+        towers.push_back(battle.add<Unit>("my_mygun1.xml", "ini/units/towers"));
+        towers.back()->setPosition(Point(40.f * float(i % 40), 250));
+    }
+    // The board captures each tower's target every frame, which keeps the reference graph
+    // cycling through "waittarget" back to "readyfire".
+    std::vector<Unit::Targets> targets;
+    for (std::size_t i = 0; i < towers.size(); ++i) {
+        targets.push_back({creeps[i * 20]});
+    }
+    unsigned colours = 0;
+    // Tower i joins the fight on frame `i % 120`, so the two-second cycles are spread out
+    // rather than all in step.
+    auto frame = [&](int number) {
+        for (UnitWithFadeEffects* creep : creeps) {
+            creep->update(1.f / 60);
+            colours += creep->getDisplayedColor().g;
+            battle.rewalk(*creep);
+        }
+        for (std::size_t i = 0; i < towers.size(); ++i) {
+            if (number >= int(i % 120)) {
+                towers[i]->capture_targets(targets[i]);
+                towers[i]->update(1.f / 60);
+            }
+        }
+    };
+    // Three seconds for every tower to wind up and fire; without hits or a placed bar the
+    // figure would measure less than it says.
+    for (int i = 0; i < 180; ++i) {
+        frame(i);
+    }
+    if (battle.host.effects == 0 || creeps[0]->getIndicator()->getPosition() == Point()) {
+        state.SkipWithError("the towers never hit or the bar was never placed");
+        return;
+    }
+    battle.host.effects = 0;
+    for (auto _ : state) {
+        frame(180);
+    }
+    benchmark::DoNotOptimize(colours);
+    state.counters["hits"] =
+        benchmark::Counter(double(battle.host.effects), benchmark::Counter::kAvgIterations);
+    perUnit(state, count);
+}
+BENCHMARK(BM_CreepWithTintUnderFire)->Arg(1000)->Arg(5000);
 
 void BM_MoverUpdate(benchmark::State& state) {
     seedRandomness(7);
@@ -44,7 +270,7 @@ void BM_MoverUpdate(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(positions);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    perUnit(state, count);
 }
 BENCHMARK(BM_MoverUpdate)->Arg(1000)->Arg(5000);
 
@@ -70,7 +296,7 @@ void BM_BurningCreepEffects(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(colours);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    perUnit(state, count);
 }
 BENCHMARK(BM_BurningCreepEffects)->Arg(1000)->Arg(5000);
 
