@@ -203,7 +203,12 @@ protected:
     Outcome run(std::uint64_t seed) {
         seedRandomness(seed);
         Board board;
-        UnitHost::setCurrent(&board);
+        // The fixture's recording host comes back on every way out.
+        struct Installed {
+            Installed(UnitHost* host, UnitHost* after) : _after(after) { UnitHost::setCurrent(host); }
+            ~Installed() { UnitHost::setCurrent(_after); }
+            UnitHost* _after;
+        } installed(&board, &_host);
         for (const TowerKind& kind : kTowers) {
             Unit::Pointer tower = Unit::create("ini/units", std::string(kind.name) + ".xml");
             EXPECT_TRUE(tower) << kind.name;
@@ -262,7 +267,6 @@ protected:
             outcome.frags += tower->getFrags();
         }
         board.discardAll();
-        UnitHost::setCurrent(&_host);
         return outcome;
     }
 };
