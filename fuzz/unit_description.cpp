@@ -1,6 +1,6 @@
-// Arbitrary bytes as a unit description: the unit is built with a fake battle installed, as
-// a tower with two targets built from the same description, then runs 120 frames, capturing
-// targets on some and none on others. Besides not crashing, no description may hang the
+// Arbitrary bytes as a unit description. Three units are built from it with a fake battle
+// installed, all given a short route, and run 120 frames, the first capturing the other two
+// on some frames and none on others. Besides not crashing, no description may hang the
 // machine (event cycles) or leave a unit or document alive after its input.
 #include "FuzzSupport.h"
 #include "base/AutoreleasePool.h"
@@ -88,6 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakeBattle battle;
     sw::UnitHost::setCurrent(&battle);
     {
+        // A short route, so walkers reach its end: a trigger that fires once, a goal that
+        // follows a moving point, and one that fires on every frame inside its radius.
+        sw::Point goal(30, 30);
+        sw::Route route(4);
+        route[1] = sw::Point(40, 0);
+        route[1].trigger = 1;
+        route[1].radius = 20;
+        route[1].message = "event:on_trigger";
+        route[2].setDynamicPoint(&goal);
+        route[3] = sw::Point(60, 60);
+        route[3].trigger = -1;
+        route[3].radius = 10;
+        route[3].message = "event:on_trigger";
         std::vector<sw::Unit::Pointer> units;
         for (int i = 0; i < 3; ++i) {
             sw::Unit::Pointer unit = sw::UnitWithFadeEffects::create(kDirectory, kFile);
@@ -98,9 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             units.push_back(unit);
             battle.units.push_back(unit.ptr());
         }
+        for (const sw::Unit::Pointer& unit : units) {
+            unit->getMover().setRoute(route);
+        }
         if (units.size() == 3) {
             const sw::Unit::Targets all(units.begin() + 1, units.end());
             for (int frame = 0; frame < 120; ++frame) {
+                goal.x += 0.5f;
                 // Targets come and go, as the board's selection would bring them.
                 const std::size_t wanted = (frame / 10) % 3;
                 const std::size_t count = std::min<std::size_t>(wanted, units[0]->getMaxTargets());
