@@ -503,6 +503,14 @@ std::shared_ptr<pugi::xml_document> getDoc(const std::string& path) {
     return document;
 }
 
+void dropDocuments() {
+    DocumentCache& cache = documents();
+    // The readings are keyed by element address, which a new document may reuse.
+    cache.elements.clear();
+    cache.roots.clear();
+    cache.byPath.clear();
+}
+
 IntrusivePtr<Node> load_node(const std::string& path) {
     const FileScope file(path);
     if (!file.ok()) {

@@ -28,6 +28,10 @@ namespace xmlLoader {
 // The document at `path`, parsed once per process (an enciphered twin under "dat/" is
 // preferred). A missing or damaged file is kept as an empty document.
 std::shared_ptr<pugi::xml_document> getDoc(const std::string& path);
+// Forgets every cached document and its readings, so the next getDoc reads the file again.
+// For a process that reads ever new content under the same paths (the fuzz targets); nothing
+// may still be loading from a cached document.
+void dropDocuments();
 
 // Null for an empty document, an unregistered type or a template that builds nothing.
 IntrusivePtr<Node> load_node(const std::string& path);

@@ -14,6 +14,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace sw {
 
@@ -26,6 +28,21 @@ std::string joined(const std::string& directory, const std::string& file) {
         return directory + file;
     }
     return directory + "/" + file;
+}
+
+// A float taken as an int, saturated at the int range and 0 for NaN: content can put a unit far
+// off the board (a huge velocity or route point), where a plain conversion is undefined.
+int saturatedInt(float value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483648.f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= -2147483648.f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
 }
 
 } // namespace
@@ -477,7 +494,7 @@ void Unit::on_die_finish() {
 
 void Unit::on_mover(const Point& position) {
     setPosition(position);
-    const int angle = static_cast<int>(_mover.getCurrentAngle());
+    const int angle = saturatedInt(_mover.getCurrentAngle());
     if (angle != _angle) {
         const int old = _angle;
         _angle = angle;
@@ -485,7 +502,7 @@ void Unit::on_mover(const Point& position) {
         runEvent(angle < old ? "on_rotate_l" : "on_rotate_r");
     }
     const float z = _unitLayer == UnitLayer::sky ? 9000 - position.y : -position.y;
-    setLocalZOrder(static_cast<int>(_additionalZ + z));
+    setLocalZOrder(saturatedInt(_additionalZ + z));
 }
 
 void Unit::capture_targets(const Targets& targets) {

@@ -9,6 +9,7 @@
 #include "system/RecordingAudioBackend.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <pugixml.hpp>
 
 #include <string>
@@ -347,6 +348,26 @@ TEST_F(UnitFacing, SkyUnitsDrawAbove) {
     auto u = unit("my_mysky.xml", R"(<unit name="bird" unitlayer="sky" additionalZorder="3"/>)");
     u->getMover().setLocation({0, 100});
     EXPECT_EQ(u->getLocalZOrder(), 8903);
+}
+
+// Far off the board the depth saturates instead of wrapping (the conversion is undefined there).
+TEST_F(UnitFacing, DepthFarOffTheBoardSaturates) {
+    auto earth = unit("my_myfar.xml", R"(<unit name="far" additionalZorder="3"/>)");
+    auto sky = unit("my_myfarsky.xml", R"(<unit name="farbird" unitlayer="sky"/>)");
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        MarkingUnit* unit;
+        float y;
+        int depth;
+    };
+    for (const Case& c :
+         {Case{earth.ptr(), -3e9f, kMax}, Case{earth.ptr(), 3e9f, kMin}, Case{earth.ptr(), -inf, kMax},
+          Case{earth.ptr(), inf, kMin}, Case{sky.ptr(), -3e9f, kMax}, Case{sky.ptr(), inf, kMin}}) {
+        c.unit->getMover().setLocation({0, c.y});
+        EXPECT_EQ(c.unit->getLocalZOrder(), c.depth) << c.unit->getName() << " at y " << c.y;
+    }
 }
 
 constexpr char kShooter[] = R"(<unit name="gun" maxtargets="1"><effects><positive damage="1"/></effects>

@@ -73,12 +73,19 @@ TEST_F(NodeLoader, MissingDamagedAndTypelessDescriptionsBuildNothing) {
     EXPECT_TRUE(node->getChildren().empty());
 }
 
-TEST_F(NodeLoader, DocumentsAreReadOncePerProcess) {
+TEST_F(NodeLoader, DocumentsAreReadOnceUntilDropped) {
     const std::string path = writeXml("cached.xml", R"(<node type="node" name="first"/>)");
     auto document = getDoc(path);
     EXPECT_EQ(getDoc(path), document);
     writeXml("cached.xml", R"(<node type="node" name="second"/>)");
     EXPECT_EQ(load_node(path)->getName(), "first");
+
+    // Forgotten, the file is read again, and its new elements get readings of their own.
+    document.reset();
+    dropDocuments();
+    for (int build = 0; build < 2; ++build) {
+        EXPECT_EQ(load_node(path)->getName(), "second") << "build " << build;
+    }
 }
 
 TEST_F(NodeLoader, AnEncipheredTwinIsPreferred) {
