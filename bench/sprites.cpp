@@ -28,21 +28,36 @@ using bench::kFrameHeight;
 using bench::kFrameWidth;
 using bench::makeSheet;
 
-class SpriteScene {
+// What every scene here shares: the off-screen backend, a director drawing into it, and a raw
+// texture for the SDL loop. Derived scenes fill the running scene and draw their raw frame.
+class OffscreenScene {
 public:
-    explicit SpriteScene(int count) {
+    OffscreenScene() {
         sw::SdlBackend::Options options;
         options.offscreen = true;
         options.width = kFrameWidth;
         options.height = kFrameHeight;
         _backend = sw::SdlBackend::create(options);
-        if (!_backend) {
-            return;
-        }
-        sw::Image sheet = makeSheet();
-        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), sheet, _backend->textureFormat());
-        sw::Texture* texture = sw::Texture::createWithImage(std::move(sheet), "sheet");
+    }
+    OffscreenScene(const OffscreenScene&) = delete;
+    OffscreenScene& operator=(const OffscreenScene&) = delete;
 
+    ~OffscreenScene() {
+        if (_backend) {
+            sw::Director::getInstance()->reset();
+            SDL_DestroyTexture(_rawTexture);
+        }
+    }
+
+    bool ready() const { return _backend != nullptr; }
+
+    void engineFrame() { sw::Director::getInstance()->stepFrame(1.f / 60); }
+
+protected:
+    // The raw texture of `picture`, the engine's texture of it, and a fresh running scene.
+    sw::Scene* start(sw::Image picture, const char* name, sw::Texture*& texture) {
+        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), picture, _backend->textureFormat());
+        texture = sw::Texture::createWithImage(std::move(picture), name);
         sw::Director* director = sw::Director::getInstance();
         director->reset();
         director->setFrameSize(kFrameWidth, kFrameHeight);
@@ -51,6 +66,35 @@ public:
         sw::Scene* scene = sw::Scene::create();
         director->runWithScene(scene);
         director->applyPendingSceneChanges();
+        return scene;
+    }
+
+    // Releases the texture (the scene's nodes hold it) and runs the first frame, which uploads
+    // it and drains the pool.
+    static void finish(sw::Texture* texture) {
+        texture->release();
+        sw::Director::getInstance()->stepFrame(0);
+    }
+
+    SDL_Renderer* clearRaw() {
+        SDL_Renderer* r = _backend->getRenderer();
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        return r;
+    }
+
+    std::unique_ptr<sw::SdlBackend> _backend;
+    SDL_Texture* _rawTexture = nullptr;
+};
+
+class SpriteScene : public OffscreenScene {
+public:
+    explicit SpriteScene(int count) {
+        if (!ready()) {
+            return;
+        }
+        sw::Texture* texture = nullptr;
+        sw::Scene* scene = start(makeSheet(), "sheet", texture);
 
         std::vector<sw::SpriteFrame*> frames;
         for (int cell = 0; cell < 64; ++cell) {
@@ -65,25 +109,11 @@ public:
             scene->addChild(sprite);
             addRawQuad(*sprite);
         }
-        texture->release();     // the frames and sprites hold it
-        director->stepFrame(0); // uploads the sheet and drains the pool
+        finish(texture);
     }
-
-    ~SpriteScene() {
-        if (_backend) {
-            sw::Director::getInstance()->reset();
-            SDL_DestroyTexture(_rawTexture);
-        }
-    }
-
-    bool ready() const { return _backend != nullptr; }
-
-    void engineFrame() { sw::Director::getInstance()->stepFrame(1.f / 60); }
 
     void rawFrame() {
-        SDL_Renderer* r = _backend->getRenderer();
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        SDL_Renderer* r = clearRaw();
         SDL_RenderGeometry(r, _rawTexture, _rawVertices.data(), int(_rawVertices.size()), _rawIndices.data(),
                            int(_rawIndices.size()));
         SDL_RenderFlush(r);
@@ -107,8 +137,6 @@ private:
         }
     }
 
-    std::unique_ptr<sw::SdlBackend> _backend;
-    SDL_Texture* _rawTexture = nullptr;
     std::vector<SDL_Vertex> _rawVertices;
     std::vector<int> _rawIndices;
 };
@@ -116,52 +144,23 @@ private:
 // One full-frame opaque picture as a sprite, tinted (as a screen's background is dimmed
 // behind what it shows) or not, drawn by a whole engine frame; the raw loop draws the same
 // picture with SDL_RenderCopy and SDL_SetTextureColorMod.
-class BackdropScene {
+class BackdropScene : public OffscreenScene {
 public:
     explicit BackdropScene(const sw::Color3B& tint) : _tint(tint) {
-        sw::SdlBackend::Options options;
-        options.offscreen = true;
-        options.width = kFrameWidth;
-        options.height = kFrameHeight;
-        _backend = sw::SdlBackend::create(options);
-        if (!_backend) {
+        if (!ready()) {
             return;
         }
-        sw::Image picture = bench::makeBackdrop();
-        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), picture, _backend->textureFormat());
-        sw::Texture* texture = sw::Texture::createWithImage(std::move(picture), "backdrop");
-
-        sw::Director* director = sw::Director::getInstance();
-        director->reset();
-        director->setFrameSize(kFrameWidth, kFrameHeight);
-        director->setDesignResolutionSize(kFrameWidth, kFrameHeight, sw::ResolutionPolicy::ShowAll);
-        director->setRenderBackend(_backend.get());
-        sw::Scene* scene = sw::Scene::create();
-        director->runWithScene(scene);
-        director->applyPendingSceneChanges();
+        sw::Texture* texture = nullptr;
+        sw::Scene* scene = start(bench::makeBackdrop(), "backdrop", texture);
         sw::Sprite* sprite = sw::Sprite::createWithTexture(texture);
         sprite->setPosition(kFrameWidth / 2.f, kFrameHeight / 2.f);
         sprite->setColor(tint);
         scene->addChild(sprite);
-        texture->release();
-        director->stepFrame(0);
+        finish(texture);
     }
-
-    ~BackdropScene() {
-        if (_backend) {
-            sw::Director::getInstance()->reset();
-            SDL_DestroyTexture(_rawTexture);
-        }
-    }
-
-    bool ready() const { return _backend != nullptr; }
-
-    void engineFrame() { sw::Director::getInstance()->stepFrame(1.f / 60); }
 
     void rawFrame() {
-        SDL_Renderer* r = _backend->getRenderer();
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        SDL_Renderer* r = clearRaw();
         SDL_SetTextureColorMod(_rawTexture, _tint.r, _tint.g, _tint.b);
         SDL_RenderCopy(r, _rawTexture, nullptr, nullptr);
         SDL_RenderFlush(r);
@@ -169,25 +168,18 @@ public:
 
 private:
     sw::Color3B _tint;
-    std::unique_ptr<sw::SdlBackend> _backend;
-    SDL_Texture* _rawTexture = nullptr;
 };
 
 // A small soft disc stretched far over the frame, tinted and faded (a lantern's glow behind a
 // picture), drawn by a whole engine frame; the raw loop draws the same with SDL_RenderCopy
 // into the stretched rectangle with SDL_SetTextureColorMod and SDL_SetTextureAlphaMod.
-class GlowScene {
+class GlowScene : public OffscreenScene {
 public:
     static constexpr int kSize = 32;
     static constexpr int kScale = 13;
 
     GlowScene() {
-        sw::SdlBackend::Options options;
-        options.offscreen = true;
-        options.width = kFrameWidth;
-        options.height = kFrameHeight;
-        _backend = sw::SdlBackend::create(options);
-        if (!_backend) {
+        if (!ready()) {
             return;
         }
         sw::Image picture{kSize, kSize, std::vector<uint8_t>(kSize * kSize * 4)};
@@ -202,42 +194,19 @@ public:
                 p[3] = uint8_t(falloff * falloff * 255);
             }
         }
-        _rawTexture = bench::makeRawTexture(_backend->getRenderer(), picture, _backend->textureFormat());
-        sw::Texture* texture = sw::Texture::createWithImage(std::move(picture), "glow");
-
-        sw::Director* director = sw::Director::getInstance();
-        director->reset();
-        director->setFrameSize(kFrameWidth, kFrameHeight);
-        director->setDesignResolutionSize(kFrameWidth, kFrameHeight, sw::ResolutionPolicy::ShowAll);
-        director->setRenderBackend(_backend.get());
-        sw::Scene* scene = sw::Scene::create();
-        director->runWithScene(scene);
-        director->applyPendingSceneChanges();
+        sw::Texture* texture = nullptr;
+        sw::Scene* scene = start(std::move(picture), "glow", texture);
         sw::Sprite* sprite = sw::Sprite::createWithTexture(texture);
         sprite->setPosition(float(kCentreX), float(kFrameHeight - kCentreY));
         sprite->setScale(kScale);
         sprite->setColor(kTint);
         sprite->setOpacity(kOpacity);
         scene->addChild(sprite);
-        texture->release();
-        director->stepFrame(0);
+        finish(texture);
     }
-
-    ~GlowScene() {
-        if (_backend) {
-            sw::Director::getInstance()->reset();
-            SDL_DestroyTexture(_rawTexture);
-        }
-    }
-
-    bool ready() const { return _backend != nullptr; }
-
-    void engineFrame() { sw::Director::getInstance()->stepFrame(1.f / 60); }
 
     void rawFrame() {
-        SDL_Renderer* r = _backend->getRenderer();
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
+        SDL_Renderer* r = clearRaw();
         SDL_SetTextureColorMod(_rawTexture, kTint.r, kTint.g, kTint.b);
         SDL_SetTextureAlphaMod(_rawTexture, kOpacity);
         const int side = kSize * kScale;
@@ -251,21 +220,26 @@ private:
     static constexpr int kCentreY = 438;
     static constexpr sw::Color3B kTint{0xF2, 0xB5, 0x4A};
     static constexpr uint8_t kOpacity = 110;
-
-    std::unique_ptr<sw::SdlBackend> _backend;
-    SDL_Texture* _rawTexture = nullptr;
 };
 
-void BM_Sprites(benchmark::State& state) {
-    SpriteScene scene(int(state.range(0)));
+// Times a scene's engine and raw frames side by side, after one warm-up frame of each.
+template <class Scene> bool measure(benchmark::State& state, Scene& scene) {
     if (!scene.ready()) {
         state.SkipWithError("no off-screen backend");
-        return;
+        return false;
     }
     scene.engineFrame();
     scene.rawFrame();
     bench::timeSideBySide(
         state, [&] { scene.engineFrame(); }, [&] { scene.rawFrame(); });
+    return true;
+}
+
+void BM_Sprites(benchmark::State& state) {
+    SpriteScene scene(int(state.range(0)));
+    if (!measure(state, scene)) {
+        return;
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["draw_calls"] = scene.lastDrawCalls();
 }
@@ -273,26 +247,12 @@ void BM_Sprites(benchmark::State& state) {
 // Argument 1: tinted 6A6480; 0: untinted, for comparison.
 void BM_Backdrop(benchmark::State& state) {
     BackdropScene scene(state.range(0) ? sw::Color3B{0x6A, 0x64, 0x80} : sw::Color3B{255, 255, 255});
-    if (!scene.ready()) {
-        state.SkipWithError("no off-screen backend");
-        return;
-    }
-    scene.engineFrame();
-    scene.rawFrame();
-    bench::timeSideBySide(
-        state, [&] { scene.engineFrame(); }, [&] { scene.rawFrame(); });
+    measure(state, scene);
 }
 
 void BM_Glow(benchmark::State& state) {
     GlowScene scene;
-    if (!scene.ready()) {
-        state.SkipWithError("no off-screen backend");
-        return;
-    }
-    scene.engineFrame();
-    scene.rawFrame();
-    bench::timeSideBySide(
-        state, [&] { scene.engineFrame(); }, [&] { scene.rawFrame(); });
+    measure(state, scene);
 }
 
 } // namespace
