@@ -1,9 +1,6 @@
 #include "UserData.h"
 #include "support/Achievements.h"
-#include "support/EngineTest.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
-#include "system/FileUtils.h"
+#include "support/PackTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,25 +13,8 @@ namespace sw::test {
 
 namespace {
 
-class AchievementsPackTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(std::string(SW_BINARY_DIR) + "/content/");
-        FileUtils::instance().setWritablePath(_writable.path());
-        __userdata::reset();
-        _store = std::make_unique<kxUserData>();
-    }
-    void TearDown() override {
-        _store.reset();
-        EngineTest::TearDown();
-        __userdata::reset();
-    }
-
-    TempDir _writable;
-    std::unique_ptr<kxUserData> _store;
-    LogCapture _log;
-};
+// The achievements of the pack the build made.
+class AchievementsPackTest : public PackTest {};
 
 TEST_F(AchievementsPackTest, TenAchievementsCoverEveryEventWithStoreSafeNames) {
     const Achievements& achievements = Achievements::shared();

@@ -2,11 +2,7 @@
 #include "UserData.h"
 #include "game/DataBase.h"
 #include "game/TowersInfo.h"
-#include "support/EngineTest.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
-#include "system/DeviceLanguage.h"
-#include "system/FileUtils.h"
+#include "support/PackTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +15,8 @@ namespace sw::test {
 namespace {
 
 // The catalogues on the pack the build made, with a fresh user store.
-class CataloguePackTest : public EngineTest {
+class CataloguePackTest : public PackTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(std::string(SW_BINARY_DIR) + "/content/");
-        FileUtils::instance().setWritablePath(_writable.path());
-        __userdata::reset();
-        setDeviceLanguageOverride("en");
-        _store = std::make_unique<kxUserData>();
-    }
-    void TearDown() override {
-        _store.reset();
-        setDeviceLanguageOverride("");
-        EngineTest::TearDown();
-        __userdata::reset();
-    }
-
     int contentErrors() const {
         int count = 0;
         for (const std::string& line : _log.lines()) {
@@ -43,10 +24,6 @@ protected:
         }
         return count;
     }
-
-    TempDir _writable;
-    std::unique_ptr<kxUserData> _store;
-    LogCapture _log;
 };
 
 const char* const kTowers[] = {"gun", "frost", "mortar", "flame", "tesla", "rocket", "laser"};

@@ -7,6 +7,7 @@
 #include "nodes/Scene.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
+#include "support/PackTest.h"
 #include "support/TempDir.h"
 #include "system/DeviceLanguage.h"
 #include "system/FileUtils.h"
@@ -23,7 +24,7 @@
 namespace sw::test {
 namespace {
 
-const std::string kPack = std::string(SW_BINARY_DIR) + "/content/";
+const std::string kPack = builtPack();
 
 struct DeathsHost : UnitHost {
     std::vector<std::string> deaths;

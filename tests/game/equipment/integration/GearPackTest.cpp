@@ -1,12 +1,8 @@
 #include "GameReset.h"
 #include "Language.h"
 #include "UserData.h"
-#include "support/EngineTest.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
+#include "support/PackTest.h"
 #include "support/UnitEquipment.h"
-#include "system/DeviceLanguage.h"
-#include "system/FileUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +14,9 @@ namespace sw::test {
 namespace {
 
 // The gear catalogue and the gear captions of the pack the build made.
-class GearPackTest : public EngineTest {
+class GearPackTest : public PackTest {
 protected:
     void resetProcess() override { resetGame(); }
-    void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(std::string(SW_BINARY_DIR) + "/content/");
-        FileUtils::instance().setWritablePath(_writable.path());
-        setDeviceLanguageOverride("en");
-        __userdata::reset();
-        _store = std::make_unique<kxUserData>();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        _store.reset();
-        __userdata::reset();
-    }
-
-    TempDir _writable;
-    std::unique_ptr<kxUserData> _store;
-    LogCapture _log;
 };
 
 TEST_F(GearPackTest, TheCatalogueHasEightLevelsRollsAndAddsNoCriticalChance) {

@@ -4,6 +4,7 @@
 #include "core/Director.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
+#include "support/PackTest.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/UnitEquipment.h"
@@ -35,7 +36,7 @@ protected:
     void resetProcess() override { resetGame(); }
     void SetUp() override {
         EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(std::string(SW_BINARY_DIR) + "/content/");
+        FileUtils::instance().setResourceRoot(builtPack());
         FileUtils::instance().setWritablePath(_writable.path());
         setDeviceLanguageOverride("en");
         __userdata::reset();

@@ -10,6 +10,7 @@
 #include "render/sdl/SdlBackend.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
+#include "support/PackTest.h"
 #include "support/ScoreCounter.h"
 #include "support/TempDir.h"
 #include "system/DeviceLanguage.h"
@@ -37,7 +38,7 @@ class ScoreBarPixelsTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(std::string(SW_BINARY_DIR) + "/content/");
+        FileUtils::instance().setResourceRoot(builtPack());
         FileUtils::instance().setWritablePath(_writable.path());
         setDeviceLanguageOverride("en");
         SdlBackend::Options options;
