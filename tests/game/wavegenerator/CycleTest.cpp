@@ -2,6 +2,8 @@
 
 #include "WaveFixture.h"
 
+#include <algorithm>
+
 namespace sw::test {
 
 using Calls = std::vector<std::string>;
@@ -66,10 +68,16 @@ TEST_F(WaveTest, CountersRunFromZeroToTheLastWaveAndBackToZeroAtClear) {
               R"(<wave name="b" count="2" healthrate="1" score="1" delay="1"/>)"
               R"(<wave name="c" count="1" healthrate="1" score="1" delay="1"/></waves>)");
     runAll();
-    // Frames after the end only toggle the announcement; nothing counts past the last wave.
+    // Frames after the end only toggle the announcement, and a wave appended after the start
+    // plays as one more last wave: nothing counts past the number of waves.
     frames(20);
+    loadLevel(R"(<waves><wave name="late" count="1" healthrate="1" score="1" delay="1"/></waves>)");
+    frames(20);
+    EXPECT_TRUE(std::any_of(_client.calls.begin(), _client.calls.end(),
+                            [](const std::string& call) { return call.ends_with(" creep late"); }));
     generator().clear();
-    EXPECT_EQ(seen, (std::vector<std::pair<unsigned, unsigned>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 0}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<unsigned, unsigned>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 3}, {0, 0}}));
     EXPECT_EQ(generator().getWaveIndex(), 0u);
     EXPECT_EQ(generator().getWavesCount(), 0u);
 }

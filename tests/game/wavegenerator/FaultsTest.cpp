@@ -47,9 +47,10 @@ TEST_F(WaveTest, AWaveWithoutCreepsIsLeftOutAndTheNextOnesNumberedOn) {
         EXPECT_TRUE(_log.contains(std::string("[") + kLevelFile + "] " + c.logged)) << _log.lines().size();
         std::vector<std::pair<std::string, int>> waves;
         for (const WaveInfo& w : generator().waves()) {
-            waves.emplace_back(w.creeps.front(), w.index);
+            waves.emplace_back(w.creeps.empty() ? "" : w.creeps.front(), w.index);
         }
-        EXPECT_EQ(waves, (std::vector<std::pair<std::string, int>>{{"a", 0}, {"d", 1}}));
+        // An empty wave left in would stop the battle when it became current.
+        ASSERT_EQ(waves, (std::vector<std::pair<std::string, int>>{{"a", 0}, {"d", 1}}));
         runAll();
         ASSERT_FALSE(_client.calls.empty());
         EXPECT_NE(_client.calls.back().find(" all"), std::string::npos);
