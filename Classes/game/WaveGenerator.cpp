@@ -22,6 +22,9 @@ WaveGeneratorClient* s_client = nullptr;
 // The largest float below 2^32: larger scores are clamped to it, as they have no unsigned value.
 constexpr float kLargestScore = 4294967040.f;
 
+// No level needs more creeps in one wave; a typo in a count must not exhaust memory.
+constexpr int kMaxEntries = 10000;
+
 std::string text(const pugi::xml_node& element, const char* attribute) {
     return element.attribute(attribute).as_string();
 }
@@ -167,6 +170,10 @@ void loadCount(WaveInfo& wave, const pugi::xml_node& element, int count, const W
     if (d.delay == 0) {
         logAt("delay != 0 (kept: one creep a frame)", file, element);
     }
+    if (count > kMaxEntries) {
+        logAt("count <= " + std::to_string(kMaxEntries) + " (read as that)", file, element);
+        count = kMaxEntries;
+    }
     const float healthRate = healthRateOf(d.healthRate, file, element);
     for (int i = 0; i < count; ++i) {
         append(wave, d.name, i == 0 ? 0.f : d.delay, d.score, d.lane, d.routeIndex, healthRate);
@@ -293,7 +300,15 @@ bool WaveGenerator::loadWaveFromTemplate(WaveInfo& wave, const WaveOverlay& over
         entries.push_back(std::move(entry));
     }
     const unsigned routeIndex = overlay.routeIndex > 0 ? static_cast<unsigned>(overlay.routeIndex) : 0u;
-    const int repeats = std::max(overlay.count, 1);
+    int repeats = std::max(overlay.count, 1);
+    if (!entries.empty() && static_cast<size_t>(repeats) * entries.size() > kMaxEntries) {
+        repeats = std::max<int>(1, kMaxEntries / static_cast<int>(entries.size()));
+        contentErrorAt(__FILE__, __LINE__,
+                       ("count × entries <= " + std::to_string(kMaxEntries) + " (repeated " +
+                        std::to_string(repeats) + " times)")
+                           .c_str(),
+                       templatePath, "");
+    }
     for (int repeat = 0; repeat < repeats; ++repeat) {
         for (size_t i = 0; i < entries.size(); ++i) {
             const Entry& e = entries[i];

@@ -171,4 +171,27 @@ TEST_F(WaveTest, ANegativeRouteIndexIsLoggedAndReadsZero) {
     EXPECT_TRUE(_log.contains("[ini/maps/my_mymaptest.xml] /level/waves/wave/c[name=y]: routeindex >= 0"));
 }
 
+// A typo in a count must not fill memory.
+TEST_F(WaveTest, AWaveHoldsAtMostTenThousandCreeps) {
+    const std::string path = writeTemplate(
+        "ini/maps/my_mywave_big.xml",
+        R"(<e name="a" healthrate="1"/><e name="b" healthrate="1"/><e name="c" healthrate="1"/>)");
+    struct Case {
+        std::string wave;
+        size_t entries;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {R"(<wave name="r" count="2000000000" healthrate="1" score="1" delay="1"/>)", 10000,
+         "[ini/maps/my_mymaptest.xml] /level/waves/wave[name=r]: count <= 10000"},
+        {"<wave template=\"" + path + "\" count=\"2000000000\"/>", 9999,
+         "[ini/maps/my_mywave_big.xml] : count × entries <= 10000 (repeated 3333 times)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wave);
+        EXPECT_EQ(wave(c.wave).delays.size(), c.entries);
+        EXPECT_TRUE(_log.contains(c.logged));
+    }
+}
+
 } // namespace sw::test
