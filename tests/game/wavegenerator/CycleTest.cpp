@@ -2,6 +2,8 @@
 
 #include "WaveFixture.h"
 
+#include "GameReset.h"
+
 #include <algorithm>
 
 namespace sw::test {
@@ -212,6 +214,13 @@ TEST_F(WaveTest, TheBoardMayClearTheGeneratorFromItsCalls) {
     }
     EXPECT_EQ(clearing.calls, (Calls{"0 announce 0 0", "0 start 0"}));
     EXPECT_TRUE(generator().waves().empty());
+}
+
+// A board that went away with its battle must not be called by the next one.
+TEST_F(WaveTest, TheGamesResetForgetsTheBoard) {
+    ASSERT_EQ(WaveGeneratorClient::current(), &_client);
+    resetGame();
+    EXPECT_EQ(WaveGeneratorClient::current(), nullptr);
 }
 
 } // namespace sw::test
