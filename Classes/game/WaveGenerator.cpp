@@ -293,6 +293,7 @@ bool WaveGenerator::loadWaveFromTemplate(WaveInfo& wave, const WaveOverlay& over
         const float healthRate =
             overlay.healthRate != 0 ? overlay.healthRate : floatOf(element, "healthrate");
         entry.healthRate = healthRateOf(healthRate, templatePath, element);
+        // Only a positive overlay score replaces: loadWave has already read a negative one as 0.
         entry.score = overlay.score > 0 ? static_cast<unsigned>(std::min(overlay.score, kLargestScore))
                                         : scoreOf(intOf(element, "score"), templatePath, element);
         entry.delay = floatOf(element, "delay");
