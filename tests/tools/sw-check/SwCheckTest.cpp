@@ -73,7 +73,7 @@ TEST_F(SwCheck, BaseFixtureHasNoProblems) {
     const ToolRun result = run(root());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.lines, testing::IsEmpty());
-    EXPECT_THAT(result.err, testing::HasSubstr("no problems (12 documents, languages en, ru)"));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems (18 documents, languages en, ru)"));
 }
 
 TEST_F(SwCheck, HelpAndUsageErrors) {
@@ -302,7 +302,7 @@ TEST_F(SwCheck, WarningsDoNotFailTheCheck) {
     EXPECT_THAT(result.lines, testing::ElementsAre(testing::StartsWith(
                                   "ini/my_mygearparams.xml: /gears/params/base/crit/@v: warning: crit base "
                                   "\"1\" is not 0: it is the critical-hit chance of every unit")));
-    EXPECT_THAT(result.err, testing::HasSubstr("no problems, 1 warning (12 documents"));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems, 1 warning (18 documents"));
 }
 
 TEST_F(SwCheck, OneLanguageRunsInProcess) {
