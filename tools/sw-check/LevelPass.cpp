@@ -274,7 +274,8 @@ private:
                     add(elementPath(laneElement ? laneElement : element),
                         "lane " + quoted(kLaneNames[lane]) + " of route " + std::to_string(route.key) +
                             " has " + std::to_string(route.lanes[lane].size()) +
-                            " points; every lane needs at least two");
+                            (route.lanes[lane].size() == 1 ? " point" : " points") +
+                            "; every lane needs at least two");
                 }
             }
             if (!keys.insert(route.key).second) {
@@ -329,7 +330,7 @@ private:
                             routeName + " lies " + numberText(std::round(d * 10) / 10) +
                             " from the main lane; the lanes run side by side 20–30 apart (a left or right "
                             "point lies " +
-                            numberText(kSideNearest) + "–" + numberText(farthest) +
+                            numberText(kSideNearest) + "–" + numberText(std::round(farthest * 10) / 10) +
                             " from the nearest point of the main lane)");
                     break; // one point per lane tells the fault
                 }
