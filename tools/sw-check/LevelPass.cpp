@@ -323,7 +323,7 @@ private:
             for (std::size_t i = 0; i < side.size(); ++i) {
                 const double d = polylineDistance(side[i], main);
                 const double farthest = kSideFarthest * cornerStretch(side, i);
-                if (d < kSideNearest || d > farthest) {
+                if (!(d >= kSideNearest && d <= farthest)) {
                     add(elementPath(lanes[lane][i]),
                         "point " + pointText(side[i]) + " of lane " + quoted(kLaneNames[lane]) + " of " +
                             routeName + " lies " + numberText(std::round(d * 10) / 10) +
