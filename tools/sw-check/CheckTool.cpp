@@ -30,7 +30,11 @@ code and the root), types, sprite-sheet atlases and their frames ("atlas::frame"
 atlases the title screen registers), images, bitmap fonts with their pages and the glyphs
 the texts need, sounds behind macros (ini/my_mysounds.xml), text keys in the language packs
 (every column), callbacks, action texts and their frames, and what the code itself opens.
-Every line a loader logs is reported too. A text that is one word of letters, digits, '_',
+The level files of the level list keep the level rules: routes keyed 0, 1, 2 … with lanes
+side by side that start off the map picture, active tower places, waves that yield creeps
+of files that exist and routes of their layer, "waves_hard" mirroring "waves", stars and
+wave delays in order, decorations and placed units with their files, a map picture per
+level. Every line a loader logs is reported too. A text that is one word of letters, digits, '_',
 '.' or '-' is taken as a key. Values built from macros the code sets only at run time are
 not resolved.
 

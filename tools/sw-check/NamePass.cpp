@@ -7,6 +7,7 @@
 #include "loadxml/ElementPath.h"
 #include "support/UnitEquipment/GearsBase.h"
 #include "sw-check/Inventory.h"
+#include "sw-check/LevelPass.h"
 #include "sw-check/Report.h"
 #include "sw-check/Session.h"
 #include "sw-check/Text.h"
@@ -43,19 +44,6 @@ constexpr long long kMostGearLevels = 100;
 const char* const kGearTables[] = {"timeupgrade", "timeextract", "timeattach", "costupgrade", "costcell"};
 const char* const kGearKindElements[] = {"damage", "rate", "radius", "crit", "critvalue"};
 
-std::string trimmed(const std::string& text) {
-    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && space(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && space(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
 std::vector<std::string> splitAt(const std::string& text, char separator) {
     std::vector<std::string> pieces(1);
     for (char c : text) {
@@ -83,40 +71,6 @@ std::vector<std::string> words(const std::string& text) {
         }
     }
     return list;
-}
-
-bool wholeNumber(const std::string& text, long long* value = nullptr) {
-    const std::string t = trimmed(text);
-    if (t.empty() || t.size() > 10 ||
-        !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return false;
-    }
-    const long long v = std::stoll(t);
-    if (v > 4294967295LL) {
-        return false;
-    }
-    if (value) {
-        *value = v;
-    }
-    return true;
-}
-
-// A finite decimal number; a decimal comma reads as a point, as the game reads it.
-bool number(std::string text, double* value = nullptr) {
-    text = trimmed(text);
-    std::replace(text.begin(), text.end(), ',', '.');
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v)) {
-        return false;
-    }
-    if (value) {
-        *value = v;
-    }
-    return true;
 }
 
 std::string shortNumber(double value) {
@@ -336,6 +290,8 @@ private:
         }
     }
 
+    // The creeps the levels' waves name (each reads `ini/units/my_my<name>.xml`) need a row of
+    // the creeps table. Placed units ("units") read `ini/units/<name>.xml`; checkLevels checks them.
     void collectLevelCreeps() {
         const std::string file = fileOf(kLevelsFile);
         if (file.empty()) {
@@ -708,10 +664,11 @@ private:
 
 // Names resolve against the battle's catalogues, read as the game reads them: the tower
 // catalogue and its level files, the level list and its level files, the numeric tables
-// with the creeps that levels and units name, and the achievements. The map pictures of
-// the levels are not required yet.
+// with the creeps that levels and units name, and the achievements. The level files' own
+// rules (routes, waves, placed units, map pictures) are checkLevels'.
 void checkNames(const Session& session, Report& report, const NameUses&) {
     Catalogues(session, report).run();
+    checkLevels(session, report);
 }
 
 } // namespace sw::check

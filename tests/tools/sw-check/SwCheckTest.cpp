@@ -73,7 +73,7 @@ TEST_F(SwCheck, BaseFixtureHasNoProblems) {
     const ToolRun result = run(root());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.lines, testing::IsEmpty());
-    EXPECT_THAT(result.err, testing::HasSubstr("no problems (12 documents, languages en, ru)"));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems (18 documents, languages en, ru)"));
 }
 
 TEST_F(SwCheck, HelpAndUsageErrors) {
@@ -196,6 +196,86 @@ const BrokenFixture kBroken[] = {
                     "/levels/level[1])"},
     {"level-file",
      "ini/my_mylevels.xml: /levels/level: level 0: level file \"ini/maps/my_mymap0.xml\" not found"},
+    {"level-entry", "ini/maps/my_mymap1.xml: level file of index 1 has no entry in ini/my_mylevels.xml"},
+    {"level-picture",
+     "ini/my_mylevels.xml: /levels/level: level 0: map picture \"images/maps/my_mymap1.jpg\" not found"},
+    {"level-picture-small",
+     "images/maps/my_mymap1.jpg: level 0: map picture \"images/maps/my_mymap1.jpg\" is 1024 × "
+     "768, smaller than the design size 1366 × 768"},
+    {"level-picture-damaged", "images/maps/my_mymap1.jpg: level 0: map picture \"images/maps/my_mymap1.jpg\" "
+                              "does not load: undecodable image"},
+    {"level-route-key",
+     "ini/maps/my_mymap0.xml: /level/routes/route[name=2]/@name: route key \"2\" is not 1: routes "
+     "are keyed 0, 1, 2 … in order"},
+    {"level-route-type",
+     "ini/maps/my_mymap0.xml: /level/routes/route[name=1]/@type: route type \"skye\" is none of "
+     "\"earth\", \"sky\", \"sea\" (it reads as earth)"},
+    {"level-lane-points",
+     "ini/maps/my_mymap0.xml: /level/routes/route[name=1]/left: lane \"left\" of route 1 has 1 "
+     "point; every lane needs at least two"},
+    {"level-lane-apart", "ini/maps/my_mymap0.xml: /level/routes/route[name=1]/right/point[2]: point (-40, "
+                         "660) of lane \"right\" of route 1 "
+                         "lies 60 from the main lane; the lanes run side by side 20–30 apart (a left or "
+                         "right point lies 15–35 from the "
+                         "nearest point of the main lane)"},
+    {"level-lane-entry",
+     "ini/maps/my_mymap0.xml: /level/routes/route[name=1]/right/point[1]: the first point (1300, 622) of "
+     "lane \"right\" "
+     "of route 1 lies on the map (1366 × 768 less the margin 5): creeps would appear on it"},
+    {"level-place",
+     "ini/maps/my_mymap0.xml: /level/towerplaces/place[2]/@active: tower place at (800, 300) is not "
+     "active=\"yes\""},
+    {"level-wave-layer",
+     "ini/maps/my_mymap0.xml: /level/waves/wave[3]: wave 2 sends \"flyer\" (sky) but the level has "
+     "no sky route"},
+    {"level-wave-route", "ini/maps/my_mymap0.xml: /level/waves/wave[3]/@routeindex: wave 2: the first creep "
+                         "\"flyer\" (sky) has route index "
+                         "0, route 0 of layer earth; the wave icon stands on that route"},
+    {"level-wave-count",
+     "ini/maps/my_mymap0.xml: /level/waves/wave[name=runner]: wave 0 of the count form has no "
+     "\"score\" (it needs \"name\", \"healthrate\", \"score\" and \"delay\")"},
+    {"level-wave-children",
+     "ini/maps/my_mymap0.xml: /level/waves/wave[name=runner]: wave 1 has neither \"count\" nor "
+     "\"template\" nor children: it yields no creep"},
+    {"level-wave-template", "ini/maps/my_mymap0.xml: /level/waves/wave[3]/@template: template wave file "
+                            "\"ini/maps/my_mywave_pairs.xml\" not found: the wave yields no creep"},
+    {"level-wave-template-empty",
+     "ini/maps/my_mymap0.xml: /level/waves/wave[3]/@template: template wave file "
+     "\"ini/maps/my_mywave_pair.xml\" has no entries: the wave yields no creep"},
+    {"level-wave-template-creep",
+     "ini/maps/my_mywave_pair.xml: /wave/creep[2]/@name: the entry has no \"name\" and its "
+     "wave gives none"},
+    {"level-wave-creep",
+     "ini/maps/my_mymap0.xml: /level/waves/wave[name=runner]/creep[name=sprinter]/@name: creep "
+     "\"sprinter\": unit file \"ini/units/my_mysprinter.xml\" not found"},
+    {"level-nine",
+     "ini/maps/my_mygriego_part.xml: /wave: has 2 entries; the loading screen counts a wave of this "
+     "template as 9 creeps per repetition"},
+    {"level-mix",
+     "ini/maps/my_mymap2.xml: /level/waves: level 2 mixes no creep kinds: from level 2 on, some child-form "
+     "or template-form wave sends two kinds or more"},
+    {"level-wave-delay",
+     "ini/maps/my_mymap0.xml: /level/waves/@defaultdelayonewave: defaultdelayonewave 30 is neither 0 nor "
+     "larger than the "
+     "normal mode's wave_cooldown 40: the wave would start by itself before its icon shows"},
+    {"level-stars",
+     "ini/maps/my_mymap0.xml: /level/hard: hard mode: the stars need 1 ≤ star1 ≤ star2 ≤ star3 ≤ healths; "
+     "here star1 1, star2 3, star3 8, healths 5"},
+    {"level-waves-hard",
+     "ini/maps/my_mymap0.xml: /level/waves_hard/wave[name=runner]/creep[name=runner]: does not mirror "
+     "/level/waves/wave[name=runner]/creep[name=scout]: name=\"runner\" against name=\"scout\""},
+    {"level-waves-hard-missing", "ini/maps/my_mymap0.xml: /level: has no \"waves_hard\" element"},
+    {"level-post",
+     "ini/maps/my_mymap0.xml: /level/decorations/base_point: the hero's post (600, 520) lies 80 from the "
+     "nearest main lane; the hero walks the main lanes, so it lies within 50"},
+    {"level-decoration", "ini/maps/my_mymap0.xml: /level/decorations/torch: decoration file "
+                         "\"ini/maps/animations/my_mytorch.xml\" not found"},
+    {"level-unit",
+     "ini/maps/my_mymap0.xml: /level/units/unit[name=my_mygolem]/@name: placed unit \"my_mygolem\": unit "
+     "file \"ini/units/my_mygolem.xml\" not found (placed units read \"ini/units/<name>.xml\")"},
+    {"level-unit-route",
+     "ini/maps/my_mymap0.xml: /level/units/unit[name=my_mybase]/@routeindex: routeindex \"4\" is no "
+     "route key of the level"},
     {"database-number", "ini/my_mydatabase.xml: /database/creeps/health: value \"x7\" is not a number"},
     {"database-creep",
      "ini/maps/my_mymap0.xml: /level/waves/wave[name=brute]/@name: creep \"brute\" has no row "
@@ -295,6 +375,14 @@ TEST_F(SwCheck, CatalogueFilesReportEveryFault) {
                                         "missing and reads as 1")));
 }
 
+// A level from the third on passes when some child-form or template-form wave mixes kinds
+// ("level-mix" is the same level with one kind per wave).
+TEST_F(SwCheck, LaterLevelsThatMixKindsPass) {
+    const ToolRun result = run(root("level-later"));
+    EXPECT_EQ(result.status, 0) << testing::PrintToString(result.lines) << result.err;
+    EXPECT_THAT(result.lines, testing::IsEmpty());
+}
+
 // A warning is printed, marked and counted, and leaves the exit status alone.
 TEST_F(SwCheck, WarningsDoNotFailTheCheck) {
     const ToolRun result = run(root("gear-crit-base"));
@@ -302,7 +390,16 @@ TEST_F(SwCheck, WarningsDoNotFailTheCheck) {
     EXPECT_THAT(result.lines, testing::ElementsAre(testing::StartsWith(
                                   "ini/my_mygearparams.xml: /gears/params/base/crit/@v: warning: crit base "
                                   "\"1\" is not 0: it is the critical-hit chance of every unit")));
-    EXPECT_THAT(result.err, testing::HasSubstr("no problems, 1 warning (12 documents"));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems, 1 warning (18 documents"));
+    // A placed unit named without the creep files' prefix loads, from a file of its own.
+    const ToolRun placed = run(root("level-unit-prefix"));
+    EXPECT_EQ(placed.status, 0) << placed.err;
+    EXPECT_THAT(
+        placed.lines,
+        testing::ElementsAre("ini/maps/my_mymap0.xml: /level/units/unit[name=base]/@name: warning: placed "
+                             "unit \"base\" has no \"my_my\" prefix: placed units read "
+                             "\"ini/units/<name>.xml\" and wave creeps \"ini/units/my_my<name>.xml\", so the "
+                             "pack names placed units by their full stem"));
 }
 
 TEST_F(SwCheck, OneLanguageRunsInProcess) {
