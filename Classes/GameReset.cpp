@@ -1,12 +1,14 @@
 #include "GameReset.h"
 
 #include "FrameworkReset.h"
+#include "game/TutorialEvents.h"
 #include "game/unit/UnitHost.h"
 
 namespace sw {
 
 void resetGame() {
     UnitHost::setCurrent(nullptr);
+    TutorialEvents::setHandler({});
     resetFramework();
 }
 
