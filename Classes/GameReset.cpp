@@ -1,6 +1,7 @@
 #include "GameReset.h"
 
 #include "FrameworkReset.h"
+#include "game/TutorialEvents.h"
 #include "game/WaveGenerator.h"
 #include "game/unit/UnitHost.h"
 
@@ -9,6 +10,7 @@ namespace sw {
 void resetGame() {
     UnitHost::setCurrent(nullptr);
     WaveGeneratorClient::setCurrent(nullptr);
+    TutorialEvents::setHandler({});
     resetFramework();
 }
 

@@ -2,6 +2,9 @@
 
 #include "base/Log.h"
 
+#include <cinttypes>
+#include <map>
+
 namespace sw {
 
 namespace {
@@ -9,6 +12,7 @@ namespace {
 struct ServicesState {
     GameServices::ConnectionCallback onConnected;
     bool signedIn = false;
+    std::map<std::string, std::int64_t> best;
 };
 
 ServicesState& state() {
@@ -38,6 +42,23 @@ void GameServices::signOut() {
 
 bool GameServices::isSignedIn() {
     return state().signedIn;
+}
+
+void GameServices::submitScore(const std::string& board, std::int64_t score) {
+    logTagged(LogLevel::Info, "services", "leaderboard [%s]: score %" PRId64 " submitted locally%s",
+              board.c_str(), score, state().signedIn ? "" : " (not signed in)");
+    const auto [entry, added] = state().best.try_emplace(board, score);
+    if (!added && score > entry->second) {
+        entry->second = score;
+    }
+}
+
+std::optional<std::int64_t> GameServices::bestScore(const std::string& board) {
+    const auto found = state().best.find(board);
+    if (found == state().best.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 void GameServices::reset() {

@@ -255,8 +255,11 @@ const std::vector<std::pair<std::string, std::string>>& codeAtlases() {
 }
 
 const std::vector<std::pair<std::string, std::string>>& requiredFrames() {
-    // Frames the code names itself; the game's screens take all theirs from descriptions.
-    static const std::vector<std::pair<std::string, std::string>> frames;
+    // Frames the code names itself; the game's screens take the rest from descriptions.
+    static const std::vector<std::pair<std::string, std::string>> frames = {
+        // A tower's range, shown while a menu is open on it.
+        {"images", "gamescene/circle.png"},
+    };
     return frames;
 }
 

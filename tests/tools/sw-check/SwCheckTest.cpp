@@ -167,6 +167,9 @@ const BrokenFixture kBroken[] = {
                  "the screen mode"},
     {"required-file", "images/my_mysquare.png: image \"images/my_mysquare.png\" not found "
                       "(shadows, health bars and lasers)"},
+    {"required-frame",
+     "images::gamescene/circle.png: frame \"gamescene/circle.png\" is not in atlas \"images\" "
+     "(images/images.plist) (the code names it)"},
     {"required-node", "ini/dialogs/my_mygameexit.xml: node \"menu\", which the code looks up, is missing"},
     {"character", "ini/my_mylevelloadingscene.xml: /scene/paramcollection/character1: "
                   "parameter \"character1\" names child \"archer\", which is not there"},
