@@ -100,10 +100,8 @@ bool readMapLevel(const std::string& text, const std::string& fileName, MapLevel
         return reader.fail("offset " + std::to_string(parsed.offset),
                            std::string("not XML: ") + parsed.description());
     }
+    // The parser refuses a document without an element, so there is always a root here.
     const pugi::xml_node root = document.document_element();
-    if (!root) {
-        return reader.fail("/", "the document has no element");
-    }
     for (pugi::xml_node element : root.child("routes").children()) {
         if (element.type() != pugi::node_element) {
             continue;
