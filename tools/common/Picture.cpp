@@ -128,6 +128,31 @@ bool savePng(const Image& image, const std::string& path, std::string* error) {
     return ok || fail(error, std::string("cannot write the PNG: ") + IMG_GetError());
 }
 
+bool rasteriseSvg(const std::string& svg, Image& out, std::string* error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+    if (!rw || !IMG_isSVG(rw)) {
+        if (rw) {
+            SDL_RWclose(rw);
+        }
+        return fail(error, "not an SVG drawing (no <svg> element)");
+    }
+    const bool ok = takeSurface(IMG_LoadSVG_RW(rw), out, error);
+    SDL_RWclose(rw);
+    return ok;
+}
+
+bool saveJpeg(const Image& image, const std::string& path, int quality, std::string* error) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        return fail(error, SDL_GetError());
+    }
+    const bool ok = IMG_SaveJPG(surface, path.c_str(), quality) == 0;
+    SDL_FreeSurface(surface);
+    return ok || fail(error, std::string("cannot write the JPEG: ") + IMG_GetError());
+}
+
 PixelRect opaqueBounds(const Image& image) {
     int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
     for (int y = 0; y < image.height; ++y) {

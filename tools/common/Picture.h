@@ -23,6 +23,10 @@ bool loadPicture(const std::string& path, double scale, Image& out, std::string*
 // Converts and frees `surface` (null: fails with the SDL_image error).
 bool takeSurface(SDL_Surface* surface, Image& out, std::string* error);
 bool savePng(const Image& image, const std::string& path, std::string* error);
+// Rasterises an SVG drawing held in memory at its own size.
+bool rasteriseSvg(const std::string& svg, Image& out, std::string* error);
+// Baseline JPEG at `quality` (1-100); alpha is dropped.
+bool saveJpeg(const Image& image, const std::string& path, int quality, std::string* error);
 
 // True for the file names loadPicture takes (".svg" or ".png", any case).
 bool isPictureFile(const std::string& path);
