@@ -1,6 +1,7 @@
 #include "GameReset.h"
 
 #include "FrameworkReset.h"
+#include "game/BattleHost.h"
 #include "game/TutorialEvents.h"
 #include "game/WaveGenerator.h"
 #include "game/unit/UnitHost.h"
@@ -8,6 +9,7 @@
 namespace sw {
 
 void resetGame() {
+    BattleHost::setCurrent(nullptr);
     UnitHost::setCurrent(nullptr);
     WaveGeneratorClient::setCurrent(nullptr);
     TutorialEvents::setHandler({});

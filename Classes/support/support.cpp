@@ -1,7 +1,11 @@
 #include "support/support.h"
 
+#include "GeometryUtils.h"
 #include "base/Macros.h"
+#include "game/BattleHost.h"
+#include "game/gameboard/GameBoard.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace sw {
@@ -32,6 +36,19 @@ std::string unitLayerToStr(UnitLayer layer) {
     }
     SW_ASSERT(0);
     return {};
+}
+
+RouteSubType strToRouteSubType(const std::string& text) {
+    if (text == "main") {
+        return RouteSubType::main;
+    }
+    if (text == "left") {
+        return RouteSubType::left;
+    }
+    if (text == "right") {
+        return RouteSubType::right;
+    }
+    return RouteSubType::random;
 }
 
 namespace {
@@ -70,10 +87,25 @@ RoutePoint& RoutePoint::operator=(RoutePoint&& other) noexcept {
 }
 
 // clang-format off
-Point RoutePoint::getDynamic() const {
+Point RoutePoint::getDynamic() {
     SW_ASSERT(isDynamic());
+    if (BattleHost* battle = BattleHost::current()) {
+        battle->getGameBoard().refreshDynamicRoute(*this);
+    }
     return _dynamicPoint ? *_dynamicPoint : position;
 }
 // clang-format on
+
+bool checkPointOnRoute(const Point& point, const TripleRoute& route, float largestDistance, float* distance) {
+    float smallest = 1.9999999e36f;
+    for (std::size_t i = 1; i < route.main.size(); ++i) {
+        smallest =
+            std::min(smallest, distanse_pointToLineSegment(route.main[i - 1].position, route.main[i].position, point));
+    }
+    if (distance) {
+        *distance = smallest;
+    }
+    return smallest < largestDistance;
+}
 
 } // namespace sw

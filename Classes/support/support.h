@@ -35,6 +35,14 @@ enum class RouteSubType : int {
     right = 2,
 };
 
+// "main", "left", "right"; "random", "-1" and every other text read as random.
+RouteSubType strToRouteSubType(const std::string& text);
+
+enum class GameMode : int {
+    normal = 0,
+    hard = 1,
+};
+
 // One point of a route lane. A dynamic point follows a position someone else keeps current
 // (the board's route unit); the pointer is not owned.
 class RoutePoint {
@@ -57,10 +65,13 @@ public:
         _dynamicPoint = point;
         _dynamic = point != nullptr;
     }
+    // A point the level file marks dynamic follows nothing until the board points it somewhere.
+    void setDynamic(bool dynamic) { _dynamic = dynamic; }
     bool isDynamic() const { return _dynamic; }
-    // Only for a dynamic point: where the followed position is now, or the point's own
-    // position when it follows nothing.
-    Point getDynamic() const;
+    // Only for a dynamic point: while a battle runs the board first points it at its route
+    // unit's position (or stops it following when there is none); then where the followed
+    // position is, or the point's own position when it follows nothing.
+    Point getDynamic();
 
     Point position;
     int trigger = 0;
@@ -81,5 +92,21 @@ struct TripleRoute {
     Route left;
     Route right;
 };
+
+// One tower place of a level.
+struct TowerPlaseDef {
+    Point position;
+    bool active = true;
+    // The factor applied to the range of any tower built on the place.
+    float radiusRate = 1.0f;
+    std::string name;
+};
+
+// True when the point lies closer than `largestDistance` to a segment of the route's main lane,
+// measured perpendicular to it; a point beside no segment, or a lane of fewer than two points,
+// never qualifies. `distance`, when given, receives the smallest such distance (a sentinel of
+// at least 1e36 when there is none).
+bool checkPointOnRoute(const Point& point, const TripleRoute& route, float largestDistance,
+                       float* distance = nullptr);
 
 } // namespace sw

@@ -1,0 +1,174 @@
+#include "game/gameboard/GameBoard.h"
+
+#include "common.h"
+#include "game/BattleHost.h"
+#include "game/WaveGenerator.h"
+#include "support/Achievements.h"
+#include "support/ScoreCounter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sw {
+
+namespace {
+
+// Saturated at the int range and 0 for NaN: content can put a unit far off the map.
+int depthOf(float value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483648.f) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= -2147483648.f) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+bool isRouteUnit(const Unit& unit) {
+    return strToBool(unit.getParamCollection().get("routeunit"));
+}
+
+} // namespace
+
+GameBoard::GameBoard() = default;
+
+GameBoard::~GameBoard() = default;
+
+void GameBoard::clear() {
+    _routes.clear();
+    WaveGenerator::shared().clear();
+    for (int field = FinishLevelParams::kAlwaysZero; field < FinishLevelParams::kStars; ++field) {
+        _finish.values[field] = 0;
+    }
+    _levelIndex = -1;
+    _stars = {1, 1, 1};
+    // Moved out first: a unit leaving its death state during clear() calls death(), which must
+    // find it already gone.
+    std::vector<Unit::Pointer> units = std::move(_units);
+    _units.clear();
+    for (const Unit::Pointer& unit : units) {
+        unit->clear();
+    }
+    _pendingUnits.clear();
+    _routeUnit.reset(nullptr);
+    _base.reset(nullptr);
+}
+
+void GameBoard::createPreloadedUnits(float dt) {
+    for (auto entry = _pendingUnits.begin(); entry != _pendingUnits.end();) {
+        entry->delay -= dt;
+        if (entry->delay <= 0) {
+            const Unit::Pointer unit = entry->unit;
+            entry = _pendingUnits.erase(entry);
+            addUnit(*unit);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+void GameBoard::addUnit(Unit& unit) {
+    const Unit::Pointer held(&unit);
+    if (unit.getType() == UnitType::base) {
+        _base = held;
+        onPlayerDamaged(-strToInt(unit.getParamCollection().get("levelhealth")));
+    } else {
+        _units.push_back(held);
+    }
+    if (isRouteUnit(unit)) {
+        _routeUnit = held;
+    }
+    const int z = depthOf(float(unit.getAdditionalZ()) - unit.getPositionY());
+    unit.setLocalZOrder(z);
+    if (BattleHost* battle = BattleHost::current()) {
+        battle->addObject(unit, z);
+    }
+    unit.runEvent("oncreate");
+}
+
+bool GameBoard::eraseUnit(Unit& unit) {
+    const auto found =
+        std::find_if(_units.begin(), _units.end(), [&](const Unit::Pointer& held) { return held.ptr() == &unit; });
+    if (found == _units.end()) {
+        return false;
+    }
+    const Unit::Pointer keep = *found;
+    _units.erase(found);
+    if (_routeUnit.ptr() == &unit) {
+        refreshRouteUnit();
+    }
+    return true;
+}
+
+void GameBoard::refreshRouteUnit() {
+    _routeUnit.reset(nullptr);
+    for (const Unit::Pointer& unit : _units) {
+        if (isRouteUnit(*unit)) {
+            _routeUnit = unit;
+            return;
+        }
+    }
+}
+
+void GameBoard::refreshDynamicRoute(RoutePoint& point) {
+    if (_routeUnit) {
+        _dynamicPosition = _routeUnit->getPosition();
+        point.setDynamicPoint(&_dynamicPosition);
+    } else {
+        point.setDynamicPoint(nullptr);
+    }
+}
+
+Unit* GameBoard::getUnitByName(const std::string& name) {
+    for (const Unit::Pointer& unit : _units) {
+        if (unit->getName() == name) {
+            return unit.ptr();
+        }
+    }
+    return nullptr;
+}
+
+void GameBoard::onPlayerDamaged(int damage) {
+    ScoreCounter::shared().change(currency::kLives, -static_cast<long long>(damage), false);
+    if (damage > 0) {
+        Achievements::shared().process("skip_enemies", 1);
+    }
+    if (BattleHost* battle = BattleHost::current()) {
+        battle->onPlayerDamaged();
+    }
+    if (_base) {
+        const Unit::Pointer base = _base;
+        base->runEvent("on_leveldamage");
+        base->runEvent("on_leveldamage_" + toStr(ScoreCounter::shared().getMoney(currency::kLives)));
+    }
+}
+
+// Until dying units are kept apart, a unit whose death has run its course simply leaves the
+// board: its sounds stop and the battle layer lets it go.
+void GameBoard::death(Unit& unit) {
+    const Unit::Pointer keep(&unit);
+    if (!eraseUnit(unit)) {
+        return;
+    }
+    unit.stopAllLoopedSounds();
+    if (BattleHost* battle = BattleHost::current()) {
+        battle->removeObject(unit);
+    }
+    unit.removeFromParent();
+}
+
+// Sector damage needs target selection, which the board does not do yet: an attack by sector
+// hits nothing.
+void GameBoard::applyDamageBySector(Unit& attacker) {}
+
+void GameBoard::createEffect(Unit& shooter, Unit& target, const std::string& effect) {
+    if (BattleHost* battle = BattleHost::current()) {
+        battle->createEffect(shooter, target, effect);
+    }
+}
+
+} // namespace sw
