@@ -99,8 +99,8 @@ Point RoutePoint::getDynamic() {
 bool checkPointOnRoute(const Point& point, const TripleRoute& route, float largestDistance, float* distance) {
     float smallest = 1.9999999e36f;
     for (std::size_t i = 1; i < route.main.size(); ++i) {
-        smallest =
-            std::min(smallest, distanse_pointToLineSegment(route.main[i - 1].position, route.main[i].position, point));
+        smallest = std::min(
+            smallest, distanse_pointToLineSegment(route.main[i - 1].position, route.main[i].position, point));
     }
     if (distance) {
         *distance = smallest;

@@ -154,8 +154,9 @@ void GameBoard::loadRoutes(RouteMap& routes, const pugi::xml_node& element) {
         }
         const int key = intOf(child, "name");
         if (routes.count(key) != 0) {
-            contentErrorAt(__FILE__, __LINE__, ("duplicate routes by index. index[" + toStr(key) + "]").c_str(),
-                           _levelFile, elementPath(child));
+            contentErrorAt(__FILE__, __LINE__,
+                           ("duplicate routes by index. index[" + toStr(key) + "]").c_str(), _levelFile,
+                           elementPath(child));
             continue;
         }
         TripleRoute& route = routes[key];
@@ -197,7 +198,8 @@ void GameBoard::loadTowerPlaces(std::vector<TowerPlaseDef>& places, const pugi::
     }
 }
 
-void GameBoard::loadUnits(std::list<PendingUnit>& units, const pugi::xml_node& element, const RouteMap& routes) {
+void GameBoard::loadUnits(std::list<PendingUnit>& units, const pugi::xml_node& element,
+                          const RouteMap& routes) {
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) {
             continue;
@@ -215,14 +217,14 @@ void GameBoard::loadUnits(std::list<PendingUnit>& units, const pugi::xml_node& e
         const std::string file = name + ".xml";
         const std::string unitPath = kPlacedUnitsDirectory + file;
         if (!isFileExist(unitPath)) {
-            contentErrorAt(__FILE__, __LINE__, ("the placed unit's file exists: " + unitPath).c_str(), _levelFile,
-                           path);
+            contentErrorAt(__FILE__, __LINE__, ("the placed unit's file exists: " + unitPath).c_str(),
+                           _levelFile, path);
             continue;
         }
         Unit::Pointer unit = Unit::create(kPlacedUnitsDirectory, file);
         if (!unit) {
-            contentErrorAt(__FILE__, __LINE__, ("the placed unit can be made from " + unitPath).c_str(), _levelFile,
-                           path);
+            contentErrorAt(__FILE__, __LINE__, ("the placed unit can be made from " + unitPath).c_str(),
+                           _levelFile, path);
             continue;
         }
         unit->load(child);
@@ -237,7 +239,8 @@ void GameBoard::loadUnits(std::list<PendingUnit>& units, const pugi::xml_node& e
     }
 }
 
-bool GameBoard::checkPointOnRoute(const Point& point, float largestDistance, UnitLayer layer, float* distance) const {
+bool GameBoard::checkPointOnRoute(const Point& point, float largestDistance, UnitLayer layer,
+                                  float* distance) const {
     for (const TripleRoute& route : _routes) {
         if (layer != UnitLayer::any && route.type != layer) {
             continue;

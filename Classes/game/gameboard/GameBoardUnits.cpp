@@ -91,8 +91,8 @@ void GameBoard::addUnit(Unit& unit) {
 }
 
 bool GameBoard::eraseUnit(Unit& unit) {
-    const auto found =
-        std::find_if(_units.begin(), _units.end(), [&](const Unit::Pointer& held) { return held.ptr() == &unit; });
+    const auto found = std::find_if(_units.begin(), _units.end(),
+                                    [&](const Unit::Pointer& held) { return held.ptr() == &unit; });
     if (found == _units.end()) {
         return false;
     }

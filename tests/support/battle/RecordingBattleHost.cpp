@@ -55,8 +55,9 @@ void RecordingBattleHost::startGame() {
 }
 
 void RecordingBattleHost::addTowerPlace(const TowerPlaseDef& place) {
-    calls.push_back("addTowerPlace " + pointText(place.position) + (place.active ? " active " : " inactive ") +
-                    number(place.radiusRate) + " [" + place.name + "]");
+    calls.push_back("addTowerPlace " + pointText(place.position) +
+                    (place.active ? " active " : " inactive ") + number(place.radiusRate) + " [" +
+                    place.name + "]");
     places.push_back(place);
 }
 
