@@ -114,6 +114,8 @@ public:
     static std::string levelFilePath(int index);
 
 private:
+    void discardUnits();
+
     std::list<PendingUnit> _pendingUnits;
     std::vector<Unit::Pointer> _units;
     Unit::Pointer _base;

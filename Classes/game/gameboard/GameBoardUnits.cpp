@@ -36,7 +36,11 @@ bool isRouteUnit(const Unit& unit) {
 
 GameBoard::GameBoard() = default;
 
-GameBoard::~GameBoard() = default;
+// Units hold one another (targets, last damagers); clearing each breaks those links, so none
+// outlives the board.
+GameBoard::~GameBoard() {
+    discardUnits();
+}
 
 void GameBoard::clear() {
     _routes.clear();
@@ -46,16 +50,26 @@ void GameBoard::clear() {
     }
     _levelIndex = -1;
     _stars = {1, 1, 1};
+    discardUnits();
+}
+
+void GameBoard::discardUnits() {
     // Moved out first: a unit leaving its death state during clear() calls death(), which must
     // find it already gone.
     std::vector<Unit::Pointer> units = std::move(_units);
     _units.clear();
+    for (const PendingUnit& pending : _pendingUnits) {
+        units.push_back(pending.unit);
+    }
+    _pendingUnits.clear();
+    if (_base) {
+        units.push_back(_base);
+    }
+    _base.reset(nullptr);
+    _routeUnit.reset(nullptr);
     for (const Unit::Pointer& unit : units) {
         unit->clear();
     }
-    _pendingUnits.clear();
-    _routeUnit.reset(nullptr);
-    _base.reset(nullptr);
 }
 
 void GameBoard::createPreloadedUnits(float dt) {
