@@ -16,21 +16,10 @@ namespace sw {
 
 class GameBoard;
 class Node;
+class TowerPlace;
 class Unit;
 struct FinishLevelParams;
 struct WaveInfo;
-
-// A tower place as the model sees it; the battle layer owns it.
-class BattleTowerPlace {
-public:
-    virtual ~BattleTowerPlace() = default;
-
-    virtual Point getPlacePosition() const = 0;
-    virtual bool getActive() const = 0;
-    // Only an inactive place may be activated.
-    virtual void setActive(bool active) = 0;
-    virtual float getRateRadius() const = 0;
-};
 
 // The battle layer as the board, the wave generator, bullets and units see it: what shows a
 // battle and what it is asked to do. The screens implement it, and a headless battle does for
@@ -76,8 +65,8 @@ public:
     virtual Node* getObjects() = 0;
 
     // The place the build menu is open on, or null.
-    virtual BattleTowerPlace* getSelectedTowerPlaces() = 0;
-    virtual void eraseTowerPlace(BattleTowerPlace& place) = 0;
+    virtual TowerPlace* getSelectedTowerPlaces() = 0;
+    virtual void eraseTowerPlace(TowerPlace& place) = 0;
     // The spent-money indicator.
     virtual void createSubMoneyNode(int amount, const Point& position) = 0;
     // The map decorations of that name, in the order the level file gives them.

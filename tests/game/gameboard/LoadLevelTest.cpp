@@ -192,11 +192,14 @@ TEST_F(BoardTest, TowerPlaceDefaultsInTheFile) {
                                      {Point(30, 40), true, 1.25f, "bridge"},
                                      {Point(0, 0), false, 0.5f, ""}};
     ASSERT_EQ(_host->places.size(), expected.size());
+    ASSERT_EQ(_host->towerPlaces.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(_host->places[i].position, expected[i].position) << i;
         EXPECT_EQ(_host->places[i].active, expected[i].active) << i;
         EXPECT_FLOAT_EQ(_host->places[i].radiusRate, expected[i].radiusRate) << i;
         EXPECT_EQ(_host->places[i].name, expected[i].name) << i;
+        EXPECT_EQ(_host->towerPlaces[i]->getActive(), expected[i].active) << i;
+        EXPECT_EQ(_host->towerPlaces[i]->getPosition(), expected[i].position) << i;
     }
 }
 

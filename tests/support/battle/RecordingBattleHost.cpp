@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace sw::test {
@@ -59,6 +60,7 @@ void RecordingBattleHost::addTowerPlace(const TowerPlaseDef& place) {
                     (place.active ? " active " : " inactive ") + number(place.radiusRate) + " [" +
                     place.name + "]");
     places.push_back(place);
+    towerPlaces.push_back(TowerPlace::create(place.position, place.active, place.radiusRate, place.name));
 }
 
 void RecordingBattleHost::excludeTower(const std::string& name) {
@@ -135,16 +137,17 @@ void RecordingBattleHost::createIconForWave(const Route& lane, const WaveInfo& w
     calls.push_back(text);
 }
 
-BattleTowerPlace* RecordingBattleHost::getSelectedTowerPlaces() {
+TowerPlace* RecordingBattleHost::getSelectedTowerPlaces() {
     calls.push_back("getSelectedTowerPlaces");
     return selectedPlace;
 }
 
-void RecordingBattleHost::eraseTowerPlace(BattleTowerPlace& place) {
-    calls.push_back("eraseTowerPlace " + pointText(place.getPlacePosition()));
+void RecordingBattleHost::eraseTowerPlace(TowerPlace& place) {
+    calls.push_back("eraseTowerPlace " + pointText(place.getPosition()));
     if (selectedPlace == &place) {
         selectedPlace = nullptr;
     }
+    std::erase_if(towerPlaces, [&](const TowerPlace::Pointer& made) { return made.ptr() == &place; });
 }
 
 void RecordingBattleHost::createSubMoneyNode(int amount, const Point& position) {

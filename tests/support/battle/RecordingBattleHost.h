@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/BattleHost.h"
+#include "game/TowerPlace.h"
 #include "game/gameboard/GameBoard.h"
 
 #include <functional>
@@ -45,8 +46,8 @@ public:
                            const std::vector<std::string>& names, float delay) override;
     Size getGameArea() const override { return gameArea; }
     Node* getObjects() override { return _objects.ptr(); }
-    BattleTowerPlace* getSelectedTowerPlaces() override;
-    void eraseTowerPlace(BattleTowerPlace& place) override;
+    TowerPlace* getSelectedTowerPlaces() override;
+    void eraseTowerPlace(TowerPlace& place) override;
     void createSubMoneyNode(int amount, const Point& position) override;
     std::vector<IntrusivePtr<Node>> getDecorations(const std::string& name) override;
     void runDelayed(float delay, std::function<void()> call) override;
@@ -56,15 +57,17 @@ public:
     std::vector<std::string> callsStartingWith(const std::string& prefix) const;
 
     std::vector<std::string> calls;
-    // What the battle was handed, beside the lines.
+    // What the battle was handed, beside the lines: each place's definition and the place made
+    // from it, which eraseTowerPlace takes away again.
     std::vector<TowerPlaseDef> places;
+    std::vector<TowerPlace::Pointer> towerPlaces;
     std::vector<std::string> excluded;
     std::vector<std::pair<float, std::function<void()>>> delayed;
 
     // What the battle answers.
     Size gameArea{1366, 768};
     bool finishAllowed = true;
-    BattleTowerPlace* selectedPlace = nullptr;
+    TowerPlace* selectedPlace = nullptr;
     std::map<std::string, std::vector<IntrusivePtr<Node>>> decorations;
 
 private:
