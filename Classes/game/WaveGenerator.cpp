@@ -39,17 +39,7 @@ int intOf(const pugi::xml_node& element, const char* attribute) {
 
 // Lane names as level files write them: "main", "left", "right"; anything else is random.
 RouteSubType laneOf(const pugi::xml_node& element) {
-    const std::string lane = text(element, "routesubtype");
-    if (lane == "main") {
-        return RouteSubType::main;
-    }
-    if (lane == "left") {
-        return RouteSubType::left;
-    }
-    if (lane == "right") {
-        return RouteSubType::right;
-    }
-    return RouteSubType::random;
+    return strToRouteSubType(text(element, "routesubtype"));
 }
 
 void logAt(const std::string& condition, const std::string& file, const pugi::xml_node& element) {
