@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "media/ImageDecoder.h"
+#include "render/sdl/FadedCopy.h"
 #include "system/FileUtils.h"
 
 #include <SDL.h>
@@ -20,11 +21,12 @@ static_assert(sizeof(Color4B) == sizeof(SDL_Color) && offsetof(Color4B, a) == of
 // copy pixel by pixel; a large sprite whose tint stays the same from frame to frame is drawn
 // from this copy instead, unmodulated, which is a plain copy for opaque texels. A scaled
 // sprite's copy is already stretched to its size in pixels, so that it is drawn unscaled, with
-// its opacity (if any) as the only modulation.
+// its opacity (if any) as the only modulation: off-screen the backend blends that itself, with
+// SDL's arithmetic, which SDL does in a slow generic loop.
 struct SdlBackend::TintedCopy {
     enum class State {
         Seen,       // asked for once: a tint seen in one frame only may be animating
-        Ready,      // `handle` holds the tinted texels
+        Ready,      // `handle` or `faded` holds the tinted texels
         Unsuitable, // partly transparent texels: the copy would blend with other rounding
     };
     SDL_Rect source; // texels of the texture
@@ -33,7 +35,8 @@ struct SdlBackend::TintedCopy {
     Color4B color;
     State state;
     SDL_Texture* handle;
-    uint64_t lastFrame; // the frame it was last asked for
+    uint64_t lastFrame;               // the frame it was last asked for
+    std::unique_ptr<FadedCopy> faded; // instead of `handle`: a faded copy blended off-screen
 };
 
 // What a texture holds as its backend handle while this backend has it uploaded.
@@ -253,6 +256,8 @@ void SdlBackend::beginFrame(const Viewport& viewport, const Color4B& clearColor)
     }
     // Clipping to the design area keeps the letterbox black whatever is drawn.
     SDL_RenderSetViewport(_renderer, &area);
+    _areaX = area.x;
+    _areaY = area.y;
     _areaWidth = area.w;
     _areaHeight = area.h;
     _scale = viewport.scale;
@@ -387,26 +392,28 @@ bool SdlBackend::copyableQuad(const Vertex* vertices, const uint16_t* indices, c
            right <= inside.x + inside.w && bottom <= inside.y + inside.h;
 }
 
-SDL_Texture* SdlBackend::tintedCopyFor(Upload& upload, const SDL_Rect& source, const SDL_Rect& dest,
-                                       const Color4B& color) {
+SdlBackend::TintedCopy* SdlBackend::tintedCopyFor(Upload& upload, const SDL_Rect& source,
+                                                  const SDL_Rect& dest, const Color4B& color) {
     auto copy = std::find_if(upload.tinted.begin(), upload.tinted.end(), [&](const TintedCopy& c) {
         return c.color == color && c.source.x == source.x && c.source.y == source.y &&
                c.source.w == source.w && c.source.h == source.h && c.width == dest.w && c.height == dest.h;
     });
     if (copy == upload.tinted.end()) {
         upload.tinted.push_back(
-            TintedCopy{source, dest.w, dest.h, color, TintedCopy::State::Seen, nullptr, _frame});
+            TintedCopy{source, dest.w, dest.h, color, TintedCopy::State::Seen, nullptr, _frame, nullptr});
         _tintedUploads.insert(&upload);
         return nullptr;
     }
     if (copy->state == TintedCopy::State::Seen && copy->lastFrame + 1 == _frame) {
-        copy->handle = source.w == dest.w && source.h == dest.h
-                           ? makeTintedCopy(*upload.texture, source, color)
-                           : makeScaledCopy(*upload.texture, source, dest.w, dest.h, color);
-        copy->state = copy->handle ? TintedCopy::State::Ready : TintedCopy::State::Unsuitable;
+        if (source.w == dest.w && source.h == dest.h) {
+            copy->handle = makeTintedCopy(*upload.texture, source, color);
+        } else {
+            makeScaledCopy(*copy, *upload.texture);
+        }
+        copy->state = copy->handle || copy->faded ? TintedCopy::State::Ready : TintedCopy::State::Unsuitable;
     }
     copy->lastFrame = _frame;
-    return copy->handle;
+    return copy->state == TintedCopy::State::Ready ? &*copy : nullptr;
 }
 
 SDL_Texture* SdlBackend::makeTintedCopy(const Texture& texture, const SDL_Rect& source,
@@ -441,11 +448,13 @@ SDL_Texture* SdlBackend::makeTintedCopy(const Texture& texture, const SDL_Rect& 
     return handle;
 }
 
-SDL_Texture* SdlBackend::makeScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height,
-                                        const Color4B& color) {
+void SdlBackend::makeScaledCopy(TintedCopy& copy, const Texture& texture) {
+    const SDL_Rect& source = copy.source;
+    const int width = copy.width, height = copy.height;
+    const Color4B color = copy.color;
     const Image& image = texture.getImage();
     if (image.width != texture.getPixelsWide() || image.height != texture.getPixelsHigh()) {
-        return nullptr;
+        return;
     }
     // The stretch SDL makes of a modulated scaled copy: the texels, unmodulated, stretched
     // to the destination in the texture's layout and sampling; then the blit modulates it.
@@ -480,7 +489,10 @@ SDL_Texture* SdlBackend::makeScaledCopy(const Texture& texture, const SDL_Rect& 
             *pixel = a << 24 | (r * color.r / 255) << 16 | (g * color.g / 255) << 8 | (b * color.b / 255);
         }
     }
-    if (suitable) {
+    if (suitable && color.a < 255 && _surface && SDL_MUSTLOCK(_surface) == 0 &&
+        _surface->format->format == kSoftwareFormat) {
+        copy.faded = std::make_unique<FadedCopy>(stretched->pixels, stretched->pitch, width, height, color.a);
+    } else if (suitable) {
         handle = SDL_CreateTexture(_renderer, kSoftwareFormat, SDL_TEXTUREACCESS_STATIC, width, height);
         if (handle && SDL_UpdateTexture(handle, nullptr, stretched->pixels, stretched->pitch) != 0) {
             SDL_DestroyTexture(handle);
@@ -493,14 +505,15 @@ SDL_Texture* SdlBackend::makeScaledCopy(const Texture& texture, const SDL_Rect& 
     }
     SDL_FreeSurface(texels);
     SDL_FreeSurface(stretched);
-    return handle;
+    copy.handle = handle;
 }
 
 std::size_t SdlBackend::tintedCopyCount() const {
     std::size_t count = 0;
     for (const Upload* upload : _tintedUploads) {
-        count += std::size_t(std::count_if(upload->tinted.begin(), upload->tinted.end(),
-                                           [](const TintedCopy& copy) { return copy.handle != nullptr; }));
+        count += std::size_t(
+            std::count_if(upload->tinted.begin(), upload->tinted.end(),
+                          [](const TintedCopy& copy) { return copy.state == TintedCopy::State::Ready; }));
     }
     return count;
 }
@@ -583,12 +596,19 @@ void SdlBackend::drawTriangles(Texture* texture, const Vertex* vertices, int ver
             if (!copyableQuad(vertices, indices + i, *texture, source, dest)) {
                 continue;
             }
-            SDL_Texture* copy = tintedCopyFor(*upload, source, dest, vertices[indices[i]].color);
+            TintedCopy* copy = tintedCopyFor(*upload, source, dest, vertices[indices[i]].color);
             if (!copy) {
                 continue;
             }
             drawGeometry(handle, vertices, vertexCount, indices + drawn, i - drawn);
-            if (SDL_RenderCopy(_renderer, copy, nullptr, &dest) != 0 && !_drawErrorLogged) {
+            if (copy->faded) {
+                // SDL's queued drawing goes first; the copy lies inside the design area.
+                SDL_RenderFlush(_renderer);
+                copy->faded->blendOnto(static_cast<uint8_t*>(_surface->pixels) +
+                                           std::ptrdiff_t(_areaY + dest.y) * _surface->pitch +
+                                           std::ptrdiff_t(_areaX + dest.x) * 4,
+                                       _surface->pitch);
+            } else if (SDL_RenderCopy(_renderer, copy->handle, nullptr, &dest) != 0 && !_drawErrorLogged) {
                 _drawErrorLogged = true;
                 logTagged(LogLevel::Error, kTag, "SdlBackend: drawing failed: %s", SDL_GetError());
             }

@@ -92,12 +92,12 @@ private:
     bool copyableQuad(const Vertex* vertices, const uint16_t* indices, const Texture& texture,
                       SDL_Rect& source, SDL_Rect& dest) const;
     // The tinted copy to draw at `dest` instead, or null to draw with colour modulation.
-    SDL_Texture* tintedCopyFor(Upload& upload, const SDL_Rect& source, const SDL_Rect& dest,
-                               const Color4B& color);
+    TintedCopy* tintedCopyFor(Upload& upload, const SDL_Rect& source, const SDL_Rect& dest,
+                              const Color4B& color);
     SDL_Texture* makeTintedCopy(const Texture& texture, const SDL_Rect& source, const Color4B& color);
-    // `source` stretched to `width` x `height` pixels and tinted; the opacity is left to SDL.
-    SDL_Texture* makeScaledCopy(const Texture& texture, const SDL_Rect& source, int width, int height,
-                                const Color4B& color);
+    // The copy's source stretched to its size and tinted, into its handle; the opacity is left
+    // to SDL, or off-screen held as a faded copy the backend blends.
+    void makeScaledCopy(TintedCopy& copy, const Texture& texture);
     // Copies not asked for in the last frame go: their tint changed or their sprite left.
     void dropUnusedTintedCopies();
     void updateFrameSize();
@@ -120,7 +120,9 @@ private:
     float _scale = 1;
     float _toPixelX = 0;
     float _toPixelY = 0;
-    int _areaWidth = 0; // the design area in pixels: the viewport
+    int _areaX = 0; // the design area in pixels: the viewport
+    int _areaY = 0;
+    int _areaWidth = 0;
     int _areaHeight = 0;
     std::vector<float> _positions;
     std::vector<uint16_t> _splitIndices;
