@@ -1,12 +1,15 @@
 #pragma once
 
+#include "game/WaveGenerator.h"
 #include "game/unit/Unit.h"
 #include "game/unit/UnitHost.h"
+#include "game/unit/UnitWithFadeEffects.h"
 #include "support/support.h"
 
 #include <array>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@ class xml_node;
 }
 
 namespace sw {
+
+class TowerPlace;
 
 // What a battle hands the result window: six whole numbers in a fixed order.
 struct FinishLevelParams {
@@ -37,8 +42,10 @@ struct FinishLevelParams {
 // The model of one battle: routes, the units on the map, the level's placed units waiting for
 // their time, lives and money. It draws nothing; the battle layer (`BattleHost`) shows what it
 // is handed. Sources are split by role: GameBoardLevel.cpp reads the level file,
-// GameBoardUnits.cpp registers units.
-class GameBoard : public UnitHost {
+// GameBoardUnits.cpp registers units, GameBoardLoop.cpp runs the frame, deaths, the wave
+// callbacks and the end of the battle, GameBoardTargeting.cpp chooses targets and deals area
+// damage, GameBoardBuild.cpp builds towers and creeps and spends money.
+class GameBoard : public UnitHost, public WaveGeneratorClient {
 public:
     // A unit of the level that comes onto the board once its seconds have run out.
     struct PendingUnit {
@@ -57,6 +64,8 @@ public:
     virtual void setCreepsRoutes(const Routes& routes) { _routes = routes; }
     virtual GameMode getGameMode() const { return _gameMode; }
     virtual int getCurrentLevelIndex() const { return _levelIndex; }
+    virtual bool getIsGameFinished() const { return _gameFinished; }
+    virtual float getLevelScores() const { return _levelScore; }
 
     // Reads the level file of that index into the board, the wave generator and the battle
     // layer. A missing or unreadable file is logged and gives a battle without routes or waves.
@@ -113,8 +122,77 @@ public:
     // The level file of that index: its "_d.xml" variant when one exists.
     static std::string levelFilePath(int index);
 
+    // --- The frame, deaths, the wave callbacks and the end of a battle (GameBoardLoop.cpp) ---
+
+    void update(float dt);
+    // Hooks the battle layer calls around its update and drawing; they do nothing.
+    void stop() {}
+    void lock() {}
+    void unlock() {}
+    // The first wave has started.
+    bool isGameStarted() const { return _gameStarted; }
+    Unit* getHero() const { return _hero.ptr(); }
+    // The unit's health reached 0: the reward, the battle layer, its death.
+    void preDeath(Unit& unit);
+    // A creep reached the end of its route.
+    void remove(Unit& unit);
+    void onPredelayWave(const WaveInfo& wave, float delay) override;
+    void onStartWave(const WaveInfo& wave) override;
+    void onFinishWave() override;
+    void onFinishWaves() override;
+    bool checkWaveFinished();
+    bool checkGameFinished();
+    void onFinishGame();
+    // Dying units in creation order.
+    const std::vector<Unit::Pointer> getDying() const;
+
+    // --- Targets and area damage (GameBoardTargeting.cpp) ---
+
+    void refreshTargetsForTowers();
+    bool checkAvailableTarget(Unit* target, Unit* shooter) const;
+    bool checkTargetByUnitType(const Unit& target, const Unit& shooter) const;
+    bool checkTargetByArea(const Unit& target) const;
+    bool checkTargetByRadius(const Unit& target, const Point& center, float radius) const;
+    bool checkTargetByUnitLayer(const Unit& target, const Unit& shooter) const;
+    bool checkTargetBySector(const Unit& target, const Unit& shooter) const;
+    // Appends every unit within the ellipse around the center, in board order.
+    void getTargetsByRadius(std::vector<Unit::Pointer>& out, const Point& center, float radius) const;
+    void incrementScores(Unit* killer, Unit* victim);
+
+    // --- Towers, creeps and money (GameBoardBuild.cpp) ---
+
+    // Level money + reserve money.
+    int getMoneyLevel() const;
+    // Level money first (unsaved), the rest from reserve money (saved).
+    void subMoneyLevel(int amount);
+    // Builds on the battle layer's selected place; null when there is none, it cannot be
+    // afforded or the tower file is missing (nothing changes then).
+    Unit* createTower(const std::string& name);
+    Unit::Pointer buildTower(const std::string& name, int level, Unit* previous);
+    Unit* upgradeTower(Unit* tower);
+    void removeTower(Unit* tower);
+    void activateTowerPlace(TowerPlace* place);
+    void createCreep(const std::string& name, RouteSubType lane, unsigned routeIndex, unsigned score,
+                     float healthRate) override;
+    void createCreep(const std::string& name, const Route& route, const Point& position, unsigned score,
+                     float healthRate);
+    UnitWithFadeEffects::Pointer buildCreep(const std::string& name);
+    Route getRandomRoute(UnitLayer layer, unsigned routeIndex, RouteSubType lane) const;
+
 private:
     void discardUnits();
+
+    // Orders the dying by object id, i.e. by creation.
+    struct ById {
+        bool operator()(const Unit::Pointer& a, const Unit::Pointer& b) const;
+    };
+    std::set<Unit::Pointer, ById> _dying;
+    Unit::Pointer _hero;
+    bool _gameStarted = false;
+    bool _wavesFinished = false;
+    bool _waveFinished = false;
+    bool _gameFinished = false;
+    float _levelScore = 0;
 
     std::list<PendingUnit> _pendingUnits;
     std::vector<Unit::Pointer> _units;

@@ -175,10 +175,6 @@ void GameBoard::death(Unit& unit) {
     unit.removeFromParent();
 }
 
-// Sector damage needs target selection, which the board does not do yet: an attack by sector
-// hits nothing.
-void GameBoard::applyDamageBySector(Unit& attacker) {}
-
 void GameBoard::createEffect(Unit& shooter, Unit& target, const std::string& effect) {
     if (BattleHost* battle = BattleHost::current()) {
         battle->createEffect(shooter, target, effect);
