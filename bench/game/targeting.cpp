@@ -2,6 +2,8 @@
 // holding one to three targets, standing beside a long road that winds across the map, and
 // creeps spread along it, walking a point a frame. The time is that of one refresh; the
 // goals for the whole frame are 0.17 ms at 40 towers × 200 creeps and 4 ms at 200 × 2000.
+// "idle" towers stand off the map, beyond every creep: each one scans the whole board every
+// frame, the refresh's worst case.
 #include "GameReset.h"
 #include "game/BattleHost.h"
 #include "game/gameboard/GameBoard.h"
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +87,16 @@ constexpr char kDatabase[] = R"(<database><creeps><creep>0</creep>
     <health>1e9</health><armor>0</armor><electroResist>1</electroResist><velocity>60</velocity>
     <lifecost>1</lifecost></creeps></database>)";
 
+const std::string kPack = SW_CONTENT_DIR;
+
+constexpr char kTowers[] = R"(<towers><tower name="gun"><cost value="70"/><sell value="0.6"/>
+    <minlevel value="0"/><availabledForBuild value="yes"/></tower></towers>)";
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 constexpr char kCreep[] = R"(<unit name="creep" unittype="creep"/>)";
 
 // The tower cycle of the pack's direct-hit towers: each target handed over is news to it.
@@ -101,12 +114,17 @@ std::string towerDescription(int targets) {
 
 class Battle {
 public:
-    Battle(int towers, int creeps) {
+    Battle(int towers, int creeps, bool idle) {
         resetGame();
         char pattern[] = "/tmp/sw-bench-targeting-XXXXXX";
         _root = std::string(mkdtemp(pattern)) + "/";
+        write("ini/my_mygearparams.xml", fileText(kPack + "ini/my_mygearparams.xml"));
+        write("images/my_mysquare.png", fileText(kPack + "images/my_mysquare.png"));
+        write("ini/my_mytowers.xml", kTowers);
         write("ini/my_mydatabase.xml", kDatabase);
         write("ini/units/creep.xml", kCreep);
+        // The catalogue's tower needs its first level's file.
+        write("ini/units/towers/my_mygun1.xml", towerDescription(1));
         for (int targets = 1; targets <= 3; ++targets) {
             write("ini/units/gun" + std::to_string(targets) + ".xml", towerDescription(targets));
         }
@@ -118,7 +136,8 @@ public:
         for (int i = 0; i < towers; ++i) {
             Unit::Pointer tower = create("gun" + std::to_string(1 + i % 3) + ".xml");
             const float along = (float(i) + 0.5f) * kRoadLength / float(towers);
-            tower->setPosition(roadPoint(along) + Point(0, i % 2 == 0 ? 45.f : -45.f));
+            const Point beside = roadPoint(along) + Point(0, i % 2 == 0 ? 45.f : -45.f);
+            tower->setPosition(idle ? Point(beside.x, -400) : beside);
             board().addUnit(*tower);
         }
         for (int i = 0; i < creeps; ++i) {
@@ -178,10 +197,11 @@ private:
 
 void BM_RefreshTargets(benchmark::State& state) {
     seedRandomness(7);
-    Battle battle(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const bool idle = state.range(2) != 0;
+    Battle battle(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), idle);
     battle.board().refreshTargetsForTowers();
-    if (battle.heldTargets() == 0) {
-        state.SkipWithError("no tower found a target");
+    if ((battle.heldTargets() == 0) != idle) {
+        state.SkipWithError(idle ? "an idle tower found a target" : "no tower found a target");
         return;
     }
     std::size_t held = 0;
@@ -196,7 +216,13 @@ void BM_RefreshTargets(benchmark::State& state) {
     }
     state.counters["held"] = benchmark::Counter(double(held), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RefreshTargets)->Args({40, 200})->Args({200, 2000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshTargets)
+    ->ArgNames({"towers", "creeps", "idle"})
+    ->Args({40, 200, 0})
+    ->Args({200, 2000, 0})
+    ->Args({40, 200, 1})
+    ->Args({200, 2000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
