@@ -499,18 +499,18 @@ TEST_F(Targeting, AreaDamageWalksTheUnitsAsTheyWereWhenItBegan) {
     Unit::Pointer attacker =
         add("bomb", "tower", {500, 400}, R"(damagebysector="yes" sectorangle="360" radius="150")",
             R"(<effects><positive damage="4"/></effects>)");
-    // Enough units that bringing one more on moves the board's storage.
-    std::vector<Unit::Pointer> creeps;
-    for (int i = 0; i < 40; ++i) {
-        creeps.push_back(add("creep", "creep", {510, 400}));
-    }
+    // The first creep hit brings another on; the board's storage is full, so that moves it.
     IntrusivePtr<SpawnOnHit> splitter = add<SpawnOnHit>("splitter", "creep", {490, 400});
+    std::vector<Unit::Pointer> creeps;
+    do {
+        creeps.push_back(add("creep", "creep", {510, 400}));
+    } while (board().getUnits().size() != board().getUnits().capacity());
     _host->calls.clear();
     board().applyDamageBySector(*attacker);
     ASSERT_TRUE(splitter->spawned);
     EXPECT_EQ(board().getUnits().back(), splitter->spawned);
     EXPECT_FLOAT_EQ(splitter->spawned->getCurrentHealth(), 10);
-    EXPECT_EQ(_host->callsStartingWith("createEffect").size(), 41u);
+    EXPECT_EQ(_host->callsStartingWith("createEffect").size(), creeps.size() + 1);
     for (const Unit::Pointer& creep : creeps) {
         EXPECT_FLOAT_EQ(creep->getCurrentHealth(), 6);
     }
