@@ -353,6 +353,10 @@ TEST_F(Targeting, TargetsFillUpToTheMaximumAfterTheKeptOnes) {
     b->setCurrentHealth(0);
     board().refreshTargetsForTowers();
     EXPECT_EQ(targetsOf(*tower), (Names{"e", "a", "c"}));
+    // Content lowering the maximum keeps the first of the kept ones.
+    tower->setProperty("maxtargets", "1");
+    board().refreshTargetsForTowers();
+    EXPECT_EQ(targetsOf(*tower), Names{"e"});
 }
 
 TEST_F(Targeting, EveryShooterIsRefreshedAndCreepsNeverAcquire) {
