@@ -5,6 +5,7 @@
 #include "game/TutorialEvents.h"
 #include "game/WaveGenerator.h"
 #include "game/unit/UnitHost.h"
+#include "support/support.h"
 
 namespace sw {
 
@@ -13,6 +14,7 @@ void resetGame() {
     UnitHost::setCurrent(nullptr);
     WaveGeneratorClient::setCurrent(nullptr);
     TutorialEvents::setHandler({});
+    resetRadiusIndicator();
     resetFramework();
 }
 

@@ -1,9 +1,12 @@
 #include "support/support.h"
 
 #include "GeometryUtils.h"
+#include "ImageManager.h"
+#include "ResourceNames.h"
 #include "base/Macros.h"
 #include "game/BattleHost.h"
 #include "game/gameboard/GameBoard.h"
+#include "nodes/Sprite.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -106,6 +109,55 @@ bool checkPointOnRoute(const Point& point, const TripleRoute& route, float large
         *distance = smallest;
     }
     return smallest < largestDistance;
+}
+
+namespace {
+
+// Above every unit and effect: units sort by (additional z − y) and stay far below.
+constexpr int kRadiusIndicatorZOrder = 99999;
+
+IntrusivePtr<Sprite>& radiusIndicator() {
+    static IntrusivePtr<Sprite> sprite;
+    return sprite;
+}
+
+} // namespace
+
+void showRadius(const Point& center, float radius) {
+    IntrusivePtr<Sprite>& sprite = radiusIndicator();
+    if (!sprite) {
+        sprite = ImageManager::sprite(kAtlasGameScene + "circle.png");
+    }
+    // A picture that did not load has no size; it is shown unscaled rather than infinitely large.
+    const Size size = sprite->getContentSize();
+    const float halfWidth = size.width / 2;
+    const float halfHeight = size.height / 2;
+    if (halfWidth > 0 && halfHeight > 0) {
+        sprite->setScale(radius / halfWidth, radius / halfHeight / kRadiusSquash);
+    }
+    sprite->setPosition(center);
+    sprite->removeFromParent();
+    if (BattleHost* battle = BattleHost::current()) {
+        if (Node* objects = battle->getObjects()) {
+            objects->addChild(sprite.ptr(), kRadiusIndicatorZOrder);
+        }
+    }
+}
+
+void hideRadius() {
+    if (const IntrusivePtr<Sprite>& sprite = radiusIndicator()) {
+        sprite->removeFromParent();
+    }
+}
+
+bool radiusTowerIsHiden() {
+    const IntrusivePtr<Sprite>& sprite = radiusIndicator();
+    return !sprite || sprite->getParent() == nullptr;
+}
+
+void resetRadiusIndicator() {
+    hideRadius();
+    radiusIndicator() = nullptr;
 }
 
 } // namespace sw

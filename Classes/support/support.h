@@ -109,4 +109,32 @@ struct TowerPlaseDef {
 bool checkPointOnRoute(const Point& point, const TripleRoute& route, float largestDistance,
                        float* distance = nullptr);
 
+// The circle test: the distance between the points is at most r.
+inline bool checkRadius(const Point& a, const Point& b, float radius) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
+// How much shorter reach is up and down than sideways, matching the map's perspective.
+inline constexpr float kRadiusSquash = 1.5f;
+
+// The reach of a unit: an ellipse of half-width r and half-height r / 1.5 around the center;
+// the boundary is inside.
+inline bool checkRadiusByEllipse(const Point& center, const Point& point, float radius) {
+    const float dx = center.x - point.x;
+    const float dy = (center.y - point.y) * kRadiusSquash;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
+// The range indicator of the tower menus: one ellipse picture for the whole process, drawn
+// above every battle object at that reach around the center. Without a running battle it is
+// only taken off the screen.
+void showRadius(const Point& center, float radius);
+void hideRadius();
+// True while the indicator is on no screen.
+bool radiusTowerIsHiden();
+// Lets go of the indicator's picture, so the next showRadius makes it again (the game's reset).
+void resetRadiusIndicator();
+
 } // namespace sw

@@ -148,15 +148,24 @@ public:
 
     // --- Targets and area damage (GameBoardTargeting.cpp) ---
 
+    // Every unit with a target maximum keeps the targets still available and fills up with
+    // the first available units in board order, so targets are sticky and oldest-first.
     void refreshTargetsForTowers();
+    // The shooter exists, is not the target and is no creep; the target lives, is an enemy,
+    // is on the map, passes the shooter's own hook, is in its reach and in an allowed layer.
     bool checkAvailableTarget(Unit* target, Unit* shooter) const;
+    // The sides differ; neutral units are everybody's enemies.
     bool checkTargetByUnitType(const Unit& target, const Unit& shooter) const;
+    // Strictly inside the battle layer's game area less a margin of 5.
     bool checkTargetByArea(const Unit& target) const;
     bool checkTargetByRadius(const Unit& target, const Point& center, float radius) const;
     bool checkTargetByUnitLayer(const Unit& target, const Unit& shooter) const;
+    // Without the damage-by-sector flag, always; else the target's direction lies within the
+    // sector angle of the shooter's facing, either way round.
     bool checkTargetBySector(const Unit& target, const Unit& shooter) const;
     // Appends every unit within the ellipse around the center, in board order.
     void getTargetsByRadius(std::vector<Unit::Pointer>& out, const Point& center, float radius) const;
+    // Level score += (victim's full health + armor) / (killer's level + 1).
     void incrementScores(Unit* killer, Unit* victim);
 
     // --- Towers, creeps and money (GameBoardBuild.cpp) ---
