@@ -150,10 +150,12 @@ void HeadlessBattle::startGame() {
 
 void HeadlessBattle::update(float dt) {
     _time += dt;
+    _updating = true;
     _board.lock();
     _board.update(dt);
     _board.unlock();
     advanceIcons(dt);
+    _updating = false;
 }
 
 void HeadlessBattle::advanceIcons(float dt) {
@@ -199,7 +201,7 @@ void HeadlessBattle::callWave(std::size_t index, const char* caller) {
 void HeadlessBattle::createIconForWave(const Route& lane, const WaveInfo& wave, UnitLayer layer,
                                        const std::vector<std::string>&, float delay) {
     const Point point = lane.empty() ? Point() : lane.front().position;
-    _icons.push_back(WaveIcon{wave.index, point, layer, WaveIconTiming(delay, _waveCooldown), true});
+    _icons.push_back(WaveIcon{wave.index, point, layer, WaveIconTiming(delay, _waveCooldown), _updating});
     record(Event::Kind::waveAnnounced, {}, delay, point);
     if (_noIconYet) {
         _noIconYet = false;

@@ -64,8 +64,8 @@ public:
         Point point;
         UnitLayer layer = UnitLayer::any;
         WaveIconTiming timing;
-        // Made during the current frame: its clock starts with the next one.
-        bool fresh = true;
+        // Made during the current frame's update: its clock starts with the next frame.
+        bool fresh = false;
     };
 
     HeadlessBattle();
@@ -184,6 +184,7 @@ private:
     bool _waveFinishedSeen = true;
     unsigned _delayedCalls = 0;
     float _time = 0;
+    bool _updating = false;
     int _currentWave = -1;
     std::vector<Event> _events;
 };
