@@ -398,3 +398,65 @@ TEST_F(Headless, ShotEffectsAreWrittenDownOnly) {
 
 } // namespace
 } // namespace sw
+
+namespace sw {
+namespace {
+
+TEST_F(HeadlessUnits, TheTowerOnAPlaceIsTheBoardsTowerStandingWhereThePlaceWas) {
+    open(0);
+    writeUnit("gun", "tower");
+    Unit::Pointer gun = Unit::create("ini/units/", "gun.xml");
+    gun->setPosition(_battle->getTowerPlacePosition(2));
+    _battle->eraseTowerPlace(*_battle->getTowerPlace(2));
+    _battle->getGameBoard().addUnit(*gun);
+    Unit::Pointer walker = creep("walker");
+    walker->setPosition(_battle->getTowerPlacePosition(0));
+    _battle->getGameBoard().addUnit(*walker);
+
+    EXPECT_EQ(_battle->getTowerOnPlace(2), gun.ptr());
+    EXPECT_EQ(_battle->getTowerOnPlace(0), nullptr) << "only a tower counts";
+    EXPECT_EQ(_battle->getTowerOnPlace(1), nullptr);
+    EXPECT_EQ(_battle->getTowerOnPlace(7), nullptr);
+}
+
+TEST_F(Headless, TheFinishRecordIsKeptAndAWinSendsTheFinishedEventsOnce) {
+    struct Case {
+        int lives;
+        bool won;
+    };
+    for (const Case c : {Case{12, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.lives);
+        open(0);
+        EXPECT_TRUE(_battle->isLevelFinishedAllowed());
+        EXPECT_FALSE(_battle->getFinish());
+        FinishLevelParams params;
+        params[FinishLevelParams::kMoneyEarned] = 30;
+        params[FinishLevelParams::kLivesLeft] = c.lives;
+        params[FinishLevelParams::kLivesAtStart] = 20;
+        params[FinishLevelParams::kStars] = c.won ? 2 : 0;
+        _battle->onFinishGame(params);
+        _battle->onFinishGame(params);
+        ASSERT_TRUE(_battle->getFinish());
+        EXPECT_EQ(_battle->getFinish()->values, params.values);
+        const std::vector<std::string> sent = tutorials();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "level_finished"), c.won ? 1 : 0);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "level_finished_0"), c.won ? 1 : 0);
+    }
+}
+
+TEST_F(Headless, SpentMoneyAndPlayerDamageAreWrittenDownWithWhatTheReportNeeds) {
+    open(0);
+    _battle->createSubMoneyNode(70, Point(500, 480));
+    _battle->getGameBoard().onPlayerDamaged(3);
+    const auto spent = events(Kind::moneySpent);
+    ASSERT_EQ(spent.size(), 1u);
+    EXPECT_EQ(spent[0].value, 70);
+    EXPECT_EQ(spent[0].position, Point(500, 480));
+    const auto damaged = events(Kind::playerDamaged);
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(damaged[0].value, 17) << "the lives after the damage";
+    EXPECT_EQ(damaged[0].wave, -1) << "before the first wave";
+}
+
+} // namespace
+} // namespace sw
