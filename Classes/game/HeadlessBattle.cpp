@@ -56,6 +56,9 @@ int depthOf(const Node& node) {
 
 HeadlessBattle::HeadlessBattle() : _objects(Node::create()), _gameArea(kDefaultGameArea) {
     _objects->setName("objects");
+    // Entered as if on screen: the actions and updates of battle objects (deaths, effects,
+    // decorations) run only on running nodes, and every child added later enters with it.
+    _objects->onEnter();
     setCurrent(this);
 }
 
@@ -70,6 +73,8 @@ HeadlessBattle::~HeadlessBattle() {
     if (current() == this) {
         setCurrent(nullptr);
     }
+    _objects->onExit();
+    _objects->cleanup();
     _objects->removeAllChildren();
 }
 

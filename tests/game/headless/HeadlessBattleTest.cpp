@@ -9,6 +9,7 @@
 #include "game/WaveGenerator.h"
 #include "game/unit/Unit.h"
 #include "game/unit/UnitHost.h"
+#include "loadxml/xmlLoader.h"
 #include "support/ScoreCounter.h"
 #include "system/Random.h"
 
@@ -120,6 +121,23 @@ TEST_F(Headless, LoadingTakesTheLayersShareOfTheLevel) {
         EXPECT_EQ(place->getLocalZOrder(), -998);
     }
     EXPECT_EQ(battle.getTowerPlace(3), nullptr);
+}
+
+TEST_F(Headless, BattleObjectsRunTheirActionsThoughNothingDrawsThem) {
+    HeadlessBattle& battle = open(0);
+    EXPECT_EQ(battle.getObjects()->getParent(), nullptr);
+    const IntrusivePtr<Node> torch = battle.getDecorations("east").at(0);
+    frames(2);
+    EXPECT_EQ(torch->getPosition(), Point(350, 300)) << "half of its move by 100 in 1 s";
+    frames(2);
+    EXPECT_EQ(torch->getPosition(), Point(400, 300));
+
+    // Units too: their deaths and effects end by actions.
+    const IntrusivePtr<Node> unit(Node::create());
+    battle.addObject(*unit, 0);
+    unit->runAction(xmlLoader::load_action("MoveBy[0.5,0,10]").ptr());
+    frames(2);
+    EXPECT_EQ(unit->getPosition(), Point(0, 10));
 }
 
 TEST_F(Headless, EachModeTakesItsOwnWaveCooldownAndAModeWithoutOneTheDefault) {
