@@ -148,6 +148,16 @@ TEST_F(Headless, EachModeTakesItsOwnWaveCooldownAndAModeWithoutOneTheDefault) {
     EXPECT_TRUE(_battle->getDecorations("base_point").empty());
 }
 
+TEST_F(Headless, AMissingLevelFileStillGivesARunningBattleWithTheDefaults) {
+    HeadlessBattle& battle = open(5);
+    EXPECT_EQ(battle.getGameArea(), Size(1024, 768));
+    EXPECT_EQ(battle.getWaveCooldown(), kDefaultWaveCooldown);
+    EXPECT_EQ(battle.getTowerPlaceCount(), 0u);
+    EXPECT_TRUE(battle.getExcludedTowers().empty());
+    frames(4);
+    EXPECT_EQ(battle.getBattleTime(), 1) << "the game started all the same";
+}
+
 TEST_F(Headless, AMissingMapPictureIsLoggedWithItsPathAndGivesTheScrollersFirstSize) {
     write("images/maps/my_mymap1.jpg", "");
     EXPECT_EQ(open(0).getGameArea(), Size(1024, 768)) << "an empty file does not decode";
@@ -174,12 +184,20 @@ TEST_F(Headless, APlaceLeftBySaleTakesBackTheNumberOfThePlaceBuiltOn) {
     EXPECT_EQ(battle.getSelectedTowerPlaces(), nullptr);
     EXPECT_EQ(battle.getTowerPlacePosition(0), Point(500, 480));
 
-    // A sale describes a new active place where the tower stood.
+    battle.eraseTowerPlace(*battle.getTowerPlace(2));
+
+    // A sale describes a new active place where the tower stood: the later place first.
     TowerPlaseDef sold;
+    sold.position = Point(200, 100);
+    battle.addTowerPlace(sold);
+    ASSERT_NE(battle.getTowerPlace(2), nullptr);
+    EXPECT_EQ(battle.getTowerPlace(2)->getPosition(), Point(200, 100));
+    EXPECT_EQ(battle.getTowerPlace(0), nullptr);
     sold.position = Point(500, 480);
     battle.addTowerPlace(sold);
     ASSERT_NE(battle.getTowerPlace(0), nullptr);
     EXPECT_EQ(battle.getTowerPlace(0)->getPosition(), Point(500, 480));
+    EXPECT_TRUE(battle.getTowerPlace(0)->getActive());
     EXPECT_EQ(battle.getTowerPlaceCount(), 3u);
 
     TowerPlaseDef elsewhere;
