@@ -430,7 +430,8 @@ private:
             const std::string value = layer.value.as_string();
             if (!layer.value) {
                 add(file, elementPath(own),
-                    creep + "has no \"unitlayer\": give earth, sky or sea (without one it reads as earth)");
+                    "creep " + quoted(use.name) +
+                        " has no \"unitlayer\": give earth, sky or sea (without one it reads as earth)");
             } else if (value != "earth" && value != "sky" && value != "sea") {
                 add(layer.file, layer.where,
                     creep + "unitlayer " + quoted(value) + " is none of \"earth\", \"sky\", \"sea\"");
