@@ -769,8 +769,9 @@ private:
 
 // Names resolve against the battle's catalogues, read as the game reads them: the tower
 // catalogue and its level files, the level list and its level files, the numeric tables
-// with the creeps that levels and units name, and the achievements. The level files' own
-// rules (routes, waves, placed units, map pictures) are checkLevels'.
+// with the creeps that levels and units name (and those creeps' own files), and the
+// achievements. The level files' own rules (routes, waves, placed units, map pictures) are
+// checkLevels'; the unit files' (machines, bullets, resistances, effects) checkUnits'.
 void checkNames(const Session& session, Report& report, const NameUses&) {
     Catalogues(session, report).run();
     checkLevels(session, report);
