@@ -466,6 +466,17 @@ TEST_F(SwCheck, LaterLevelsThatMixKindsPass) {
     EXPECT_THAT(result.lines, testing::IsEmpty());
 }
 
+// Units as the finished pack describes them pass: turning towers with their parameters,
+// event lists and children, a laser's four origins, a sector bullet with launch offsets, a
+// parabolic bullet that sticks and burns, a healer's effect, resistances above 1, and a hero
+// whose death leaves on the hero's own "live".
+TEST_F(SwCheck, CompleteUnitsPass) {
+    const ToolRun result = run(root("unit-complete"));
+    EXPECT_EQ(result.status, 0) << testing::PrintToString(result.lines) << result.err;
+    EXPECT_THAT(result.lines, testing::IsEmpty());
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems (20 documents"));
+}
+
 // A warning is printed, marked and counted, and leaves the exit status alone.
 TEST_F(SwCheck, WarningsDoNotFailTheCheck) {
     const ToolRun result = run(root("gear-crit-base"));
