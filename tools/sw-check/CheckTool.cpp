@@ -34,8 +34,14 @@ The level files of the level list keep the level rules: routes keyed 0, 1, 2 …
 side by side that start off the map picture, active tower places, waves that yield creeps
 of files that exist and routes of their layer, "waves_hard" mirroring "waves", stars and
 wave delays in order, decorations and placed units with their files, a map picture per
-level. Every line a loader logs is reported too. A text that is one word of letters, digits, '_',
-'.' or '-' is taken as a key. Values built from macros the code sets only at run time are
+level. The unit files keep the unit rules: each tower level file with its name, level,
+maxlevel, targets and a charge cycle; creeps of waves and spawn lists with a file, a row of
+the "creeps" table, lives to cost and a layer; machines that name only the unit machine's
+states and events, one transition per element, with the transitions walkers, towers (the
+reference graph) and bullets need; bullets that fly and can hit; resistances above 0;
+effect descriptions of a known type with what it needs. Every line a loader logs is
+reported too. A text that is one word of letters, digits, '_', '.' or '-' is taken as a
+key. Values built from macros the code sets only at run time are
 not resolved.
 
 Each problem is printed as "file: element path: message", followed by the languages it

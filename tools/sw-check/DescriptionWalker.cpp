@@ -258,14 +258,21 @@ bool DescriptionWalker::attributeTaken(const std::string& name, const std::strin
 }
 
 void DescriptionWalker::attributes(const pugi::xml_node& element, const std::string& type) {
+    // The class the role names reads its own attributes on the document's root only.
+    const bool root = element.parent().type() == pugi::node_document;
     for (const pugi::xml_attribute& attribute : element.attributes()) {
         const std::string name = attribute.name();
         const std::string raw = attribute.value();
-        if (!attributeTaken(name, type)) {
+        const bool own = root && _role && contains(_role->ownAttributes, name);
+        if (!own && !attributeTaken(name, type)) {
             problem(element, name, "attribute " + quoted(name) + " is no property; nothing reads it", "");
             continue;
         }
-        if (name == "image" || name == "imageN" || name == "imageS" || name == "imageD") {
+        if (own) {
+            if (contains(_role->soundAttributes, name)) {
+                sound(element, name, raw);
+            }
+        } else if (name == "image" || name == "imageN" || name == "imageS" || name == "imageD") {
             image(element, name, raw);
         } else if (name == "font") {
             font(element, name, raw);

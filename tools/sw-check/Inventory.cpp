@@ -164,12 +164,37 @@ std::vector<DocumentRole> makeRoles() {
         role.required = true;
         roles.push_back(role);
     }
-    for (const char* pattern :
-         {"ini/my_myrealgold.xml", "ini/my_mygameparams.xml", "ini/my_myachievements.xml",
-          "ini/my_mychest.xml", "ini/maps/*.xml", "ini/units/**", "ini/tutorial/my_mytutorials.xml",
-          "ini/quests/my_mytree.xml"}) {
+    for (const char* pattern : {"ini/my_myrealgold.xml", "ini/my_mygameparams.xml",
+                                "ini/my_myachievements.xml", "ini/my_mychest.xml", "ini/maps/*.xml",
+                                "ini/tutorial/my_mytutorials.xml", "ini/quests/my_mytree.xml"}) {
         roles.push_back(data(pattern));
     }
+
+    // Towers, creeps, bullets, the hero and placed units: the unit classes read the machine,
+    // the damage block, the mover, the mark anchors and the skills, and their own root
+    // attributes; every unit makes its health bar before it loads. NamePass holds the unit
+    // rules (machines, bullets, effect descriptions, resistances).
+    DocumentRole unit;
+    unit.pattern = "ini/units/**";
+    unit.usage = "a unit description";
+    unit.loadsInto = "nodeext";
+    unit.ownElements = {"machine_unit", "effects", "mover", "extraproperties", "skills"};
+    unit.ownAttributes = {// Every unit.
+                          "radius", "health", "velocity", "unittype", "effect_on_shoot", "level", "maxlevel",
+                          "damagebysector", "sectorangle", "maxtargets", "unitlayer", "sound_onmove",
+                          "lifecost", "allowtargets", "bullet", "bullet_params", "additionalZorder",
+                          "fsm.push_event", "fsm.state_move.alwaysmove", "pairunitname", "name2",
+                          // Creeps: the elemental tint.
+                          "color_fire", "color_ice", "color_electro",
+                          // Bullets.
+                          "trajectory", "parabolicheight", "parabolicduration", "steering", "bodypart",
+                          "stuck",
+                          // The hero.
+                          "regeneration", "skill"};
+    unit.soundAttributes = {"sound_onmove"};
+    unit.callbacks = {"push_event:"};
+    unit.codeNodes = {{"health_indicator", "node"}};
+    roles.push_back(unit);
     return roles;
 }
 
@@ -256,10 +281,30 @@ const std::vector<std::pair<std::string, std::string>>& codeAtlases() {
 
 const std::vector<std::pair<std::string, std::string>>& requiredFrames() {
     // Frames the code names itself; the game's screens take the rest from descriptions.
-    static const std::vector<std::pair<std::string, std::string>> frames = {
-        // A tower's range, shown while a menu is open on it.
-        {"images", "gamescene/circle.png"},
-    };
+    static const std::vector<std::pair<std::string, std::string>> frames = [] {
+        std::vector<std::pair<std::string, std::string>> list = {
+            // A tower's range, shown while a menu is open on it.
+            {"images", "gamescene/circle.png"},
+        };
+        // The shot effects: the impact splash, the short and the long lightning (the long
+        // one has no 8), the ground frost of the ice patches.
+        for (int i = 1; i <= 11; ++i) {
+            list.emplace_back("splash",
+                              "splash1_" + std::string(i < 10 ? "000" : "00") + std::to_string(i) + ".png");
+        }
+        for (int i = 1; i <= 5; ++i) {
+            list.emplace_back("tesla_lighting", "s" + std::to_string(i) + ".png");
+        }
+        for (int i = 1; i <= 12; ++i) {
+            if (i != 8) {
+                list.emplace_back("tesla_lighting", std::to_string(i) + ".png");
+            }
+        }
+        for (int i = 1; i <= 3; ++i) {
+            list.emplace_back("gameother", "ice" + std::to_string(i) + ".png");
+        }
+        return list;
+    }();
     return frames;
 }
 

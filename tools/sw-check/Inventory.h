@@ -48,6 +48,10 @@ struct DocumentRole {
     std::function<IntrusivePtr<Node>(const std::string& path)> build;
     // Elements the class reads itself, besides the framework's.
     std::vector<std::string> ownElements;
+    // Root attributes the class reads itself, besides the property table's; of those, the
+    // ones that name a sound.
+    std::vector<std::string> ownAttributes;
+    std::vector<std::string> soundAttributes;
     // Callback descriptions the class resolves: exact, or a prefix when it ends with ':'.
     std::vector<std::string> callbacks;
     // Macros the code defines while loading the document, with a value it may take.

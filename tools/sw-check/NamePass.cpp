@@ -11,6 +11,7 @@
 #include "sw-check/Report.h"
 #include "sw-check/Session.h"
 #include "sw-check/Text.h"
+#include "sw-check/UnitPass.h"
 
 #include <pugixml.hpp>
 
@@ -111,6 +112,7 @@ public:
         checkTowers();
         collectLevelCreeps();
         collectUnitCreeps();
+        checkCreepFiles();
         checkDataBase();
         checkAchievements();
         checkGears();
@@ -245,16 +247,28 @@ private:
                 return; // reported as unreadable
             }
             const std::string at = elementPath(unit);
+            const std::string maxlevelText = unit.attribute("maxlevel").as_string();
             if (level == 1) {
                 long long levels = 0;
-                const std::string text = unit.attribute("maxlevel").as_string();
-                if (!wholeNumber(text, &levels) || levels < 1 || levels > kMostTowerLevels) {
+                if (!wholeNumber(maxlevelText, &levels) || levels < 1 || levels > kMostTowerLevels) {
                     add(file, attributePath(unit, "maxlevel"),
-                        "maxlevel " + quoted(text) + " is not a whole number from 1 to " +
+                        "maxlevel " + quoted(maxlevelText) + " is not a whole number from 1 to " +
                             std::to_string(kMostTowerLevels));
                 } else {
                     maxlevel = static_cast<int>(levels);
                 }
+            } else if (long long levels = 0; !wholeNumber(maxlevelText, &levels) || levels != maxlevel) {
+                add(file, attributePath(unit, "maxlevel"),
+                    "maxlevel " + quoted(maxlevelText) + " is not level 1's " + std::to_string(maxlevel) +
+                        ": every level file of a tower gives the same maxlevel");
+            }
+            long long targets = 0;
+            const std::string targetsText = unit.attribute("maxtargets").as_string();
+            if (!wholeNumber(targetsText, &targets) || targets < 1) {
+                add(file, attributePath(unit, "maxtargets"),
+                    "maxtargets " + quoted(targetsText) +
+                        " is not a whole number >= 1: the tower never takes a "
+                        "target");
             }
             if (unit.attribute("template")) {
                 add(file, attributePath(unit, "template"),
@@ -330,20 +344,24 @@ private:
         }
     }
 
-    void collectWaveCreeps(const std::string& file, const pugi::xml_node& element) {
+    void collectWaveCreeps(const std::string& file, const pugi::xml_node& element, int depth = 0) {
         for (const pugi::xml_node& child : element.children()) {
             if (child.type() != pugi::node_element) {
                 continue;
             }
             if (const std::string name = child.attribute("name").as_string(); !name.empty()) {
                 _creeps.push_back({file, attributePath(child, "name"), name});
+            } else if (const std::string path = child.attribute("template").as_string();
+                       !path.empty() && depth == 0 && !fileOf(path).empty()) {
+                // A template wave without a name of its own sends the creeps its entries name.
+                collectWaveCreeps(fileOf(path), rootOf(path), depth + 1);
             }
-            collectWaveCreeps(file, child);
+            collectWaveCreeps(file, child, depth);
         }
     }
 
-    // Units that make creeps name them in "createunit" actions; a name counts as a creep when
-    // its own unit file says so.
+    // Units that make creeps name them in "createunit" actions and in the waves of
+    // "wavegenerator" actions; the board builds a creep of each name.
     void collectUnitCreeps() {
         for (const std::string& path : _session.root().documents()) {
             if (path.rfind("ini/units/", 0) != 0) {
@@ -354,17 +372,91 @@ private:
             for (const pugi::xpath_node& found : root.select_nodes("descendant-or-self::createunit")) {
                 const pugi::xml_node action = found.node();
                 for (const std::string& piece : splitAt(action.attribute("units").as_string(), ',')) {
-                    const std::string name = trimmed(piece);
-                    const std::string unitPath = kUnitFilePrefix + name + ".xml";
-                    if (name.empty() || fileOf(unitPath).empty()) {
-                        continue;
-                    }
-                    if (std::string(rootOf(unitPath).attribute("unittype").as_string()) == "creep") {
+                    if (const std::string name = trimmed(piece); !name.empty()) {
                         _creeps.push_back({file, attributePath(action, "units"), name});
+                        _spawned.push_back(_creeps.back());
                     }
                 }
             }
+            for (const pugi::xpath_node& found : root.select_nodes("descendant-or-self::wavegenerator")) {
+                const std::size_t before = _creeps.size();
+                collectWaveCreeps(file, found.node());
+                _spawned.insert(_spawned.end(), _creeps.begin() + static_cast<std::ptrdiff_t>(before),
+                                _creeps.end());
+            }
         }
+    }
+
+    // What the board and the unit model need of a creep's own file: the unit type that makes
+    // the catalogue row apply, a positive lifecost (the row's value replaces only a positive
+    // one) and the layer its routes are chosen by.
+    void checkCreepFiles() {
+        for (const NameUse& use : _spawned) {
+            const std::string path = kUnitFilePrefix + use.name + ".xml";
+            if (fileOf(path).empty()) {
+                add(use.file, use.where,
+                    "creep " + quoted(use.name) + ": unit file " + quoted(path) +
+                        " not found (spawned creeps read \"" + kUnitFilePrefix + "<name>.xml\")",
+                    path);
+            }
+        }
+        std::set<std::string> seen;
+        for (const NameUse& use : _creeps) {
+            const std::string path = kUnitFilePrefix + use.name + ".xml";
+            if (!seen.insert(use.name).second || fileOf(path).empty()) {
+                continue; // a wave creep's missing file is the level rules'
+            }
+            const pugi::xml_node own = rootOf(path);
+            if (!own) {
+                continue; // reported as unreadable
+            }
+            const std::string file = fileOf(path);
+            const std::string creep = "creep " + quoted(use.name) + ": ";
+            const Found type = throughTemplates(path, "unittype");
+            if (std::string(type.value.as_string()) != "creep") {
+                add(type.file.empty() ? file : type.file, type.where,
+                    creep + "unittype " + quoted(type.value.as_string()) +
+                        " is not \"creep\": the catalogue row and the tint apply to creeps only");
+            }
+            const Found cost = throughTemplates(path, "lifecost");
+            long long lives = 0;
+            if (!wholeNumber(cost.value.as_string(), &lives) || lives < 1) {
+                add(cost.file.empty() ? file : cost.file, cost.where,
+                    creep + "lifecost " + quoted(cost.value.as_string()) +
+                        " is not a whole number > 0: the catalogue's lifecost replaces only a positive one, "
+                        "so the creep would cost no life");
+            }
+            const Found layer = throughTemplates(path, "unitlayer");
+            const std::string value = layer.value.as_string();
+            if (!layer.value) {
+                add(file, elementPath(own),
+                    "creep " + quoted(use.name) +
+                        " has no \"unitlayer\": give earth, sky or sea (without one it reads as earth)");
+            } else if (value != "earth" && value != "sky" && value != "sea") {
+                add(layer.file, layer.where,
+                    creep + "unitlayer " + quoted(value) + " is none of \"earth\", \"sky\", \"sea\"");
+            }
+        }
+    }
+
+    // Where the unit file's attribute comes from: the file itself or, when it has none, the
+    // first file of its template chain that has it. `where` names the attribute there; `file`
+    // is empty when no file of the chain has it.
+    struct Found {
+        std::string file;
+        std::string where;
+        pugi::xml_attribute value;
+    };
+    Found throughTemplates(std::string path, const char* name) {
+        Found found{{}, attributePath(rootOf(path), name), {}};
+        for (int step = 0; step < 8 && !path.empty() && !fileOf(path).empty(); ++step) {
+            const pugi::xml_node unit = rootOf(path);
+            if (const pugi::xml_attribute value = unit.attribute(name)) {
+                return {fileOf(path), attributePath(unit, name), value};
+            }
+            path = unit.attribute("template").as_string();
+        }
+        return found;
     }
 
     std::string fieldPath(const std::string& table, const std::string& field) const {
@@ -432,6 +524,18 @@ private:
                             ") has no value in column " + quoted(column) + " (it has " +
                             std::to_string(count) + ")",
                         creep);
+                }
+            }
+        }
+        // The table's electricity resistance replaces the description's; incoming electricity is
+        // divided by it.
+        if (auto resist = creeps.find("electroResist"); resist != creeps.end()) {
+            for (std::size_t row = 0; row < resist->second.size(); ++row) {
+                double v = 0;
+                if (number(resist->second[row], &v) && !(v > 0)) {
+                    add(file, fieldPath("creeps", "electroResist"),
+                        "electroResist " + quoted(resist->second[row]) + " at row " + std::to_string(row) +
+                            " is not > 0: incoming electricity is divided by it");
                 }
             }
         }
@@ -657,6 +761,7 @@ private:
     Report& _report;
     Tables _tables;
     std::vector<NameUse> _creeps;
+    std::vector<NameUse> _spawned; // the creeps of spawn lists, whose files the level rules do not see
     std::vector<std::shared_ptr<pugi::xml_document>> _kept;
 };
 
@@ -664,11 +769,13 @@ private:
 
 // Names resolve against the battle's catalogues, read as the game reads them: the tower
 // catalogue and its level files, the level list and its level files, the numeric tables
-// with the creeps that levels and units name, and the achievements. The level files' own
-// rules (routes, waves, placed units, map pictures) are checkLevels'.
+// with the creeps that levels and units name (and those creeps' own files), and the
+// achievements. The level files' own rules (routes, waves, placed units, map pictures) are
+// checkLevels'; the unit files' (machines, bullets, resistances, effects) checkUnits'.
 void checkNames(const Session& session, Report& report, const NameUses&) {
     Catalogues(session, report).run();
     checkLevels(session, report);
+    checkUnits(session, report);
 }
 
 } // namespace sw::check

@@ -73,7 +73,7 @@ TEST_F(SwCheck, BaseFixtureHasNoProblems) {
     const ToolRun result = run(root());
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.lines, testing::IsEmpty());
-    EXPECT_THAT(result.err, testing::HasSubstr("no problems (18 documents, languages en, ru)"));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems (19 documents, languages en, ru)"));
 }
 
 TEST_F(SwCheck, HelpAndUsageErrors) {
@@ -195,6 +195,86 @@ const BrokenFixture kBroken[] = {
     {"tower-name-key",
      "ini/my_mytowers.xml: /towers/tower[name=gun]: text key \"gun_name\", which the code asks "
      "for, is in no language pack"},
+    {"tower-maxlevel",
+     "ini/units/towers/my_mygun2.xml: /unit[name=gun]/@maxlevel: maxlevel \"3\" is not level 1's 2: "
+     "every level file of a tower gives the same maxlevel"},
+    {"tower-maxtargets",
+     "ini/units/towers/my_mygun1.xml: /unit[name=gun]/@maxtargets: maxtargets \"0\" is not a "
+     "whole number >= 1"},
+    {"creep-lifecost",
+     "ini/units/my_myrunner.xml: /unit[name=runner]/@lifecost: creep \"runner\": lifecost \"0\" is "
+     "not a whole number > 0"},
+    {"creep-layer", "ini/units/my_myscout.xml: /unit[name=scout]: creep \"scout\" has no \"unitlayer\""},
+    {"creep-type",
+     "ini/units/my_myscout.xml: /unit[name=scout]/@unittype: creep \"scout\": unittype \"desant\" is "
+     "not \"creep\""},
+    {"creep-spawn-file",
+     "ini/units/my_myrunner.xml: /unit[name=runner]/events/list[name=on_die]/createunit/@units: "
+     "creep \"ghost\": unit file \"ini/units/my_myghost.xml\" not found"},
+    {"machine-state",
+     "ini/units/my_myrunner.xml: /unit[name=runner]/machine_unit/transitions/sleeep: transition from "
+     "\"sleeep\": no state of the unit machine is named so"},
+    {"machine-event", "ini/units/my_myrunner.xml: /unit[name=runner]/machine_unit/transitions/move[2]/@mvoe: "
+                      "transition from \"move\": \"mvoe\" is no event of the unit machine"},
+    {"machine-target",
+     "ini/units/my_myrunner.xml: /unit[name=runner]/machine_unit/transitions/move[2]/@move: "
+     "transition from \"move\" on \"move\": target \"mvoe\" is no state"},
+    {"machine-second", "ini/units/my_myscout.xml: /unit[name=scout]/machine_unit/transitions/sleep/@die: the "
+                       "transition's second attribute \"die\" is ignored"},
+    {"machine-start",
+     "ini/units/my_myflyer.xml: /unit[name=flyer]/machine_unit/@start_state: start_state \"idle\" is "
+     "no state"},
+    {"machine-walker",
+     "ini/units/my_myscout.xml: /unit[name=scout]/machine_unit: the machine lacks the transitions "
+     "stop move→move (state event→target), which a walker"},
+    {"machine-tower",
+     "ini/units/towers/my_mygun1.xml: /unit[name=gun]/machine_unit/transitions/sleep/@seetarget: the "
+     "transition from \"sleep\" on \"seetarget\" leads to \"readyfire\"; the tower's firing cycle "
+     "(the reference graph) needs it to lead to \"cocking\""},
+    {"machine-bullet",
+     "ini/units/bullets/my_myshell.xml: /unit[name=shell]/machine_unit/@start_state: a bullet's "
+     "machine starts in \"readyfire\""},
+    {"bullet-trajectory",
+     "ini/units/bullets/my_myshell.xml: /unit[name=shell]/@trajectory: trajectory \"arc\" is "
+     "neither \"line\" nor \"parabolic\""},
+    {"bullet-radius",
+     "ini/units/bullets/my_myshell.xml: /unit[name=shell]/@radius: bullet radius \"0\" is not a number "
+     "> 0"},
+    {"bullet-velocity",
+     "ini/units/bullets/my_myshell.xml: /unit[name=shell]/@velocity: bullet velocity \"\" is not a "
+     "number > 0: a line bullet"},
+    {"bullet-path", "ini/units/towers/my_mygun2.xml: /unit[name=gun]/@bullet: bullet "
+                    "\"ini/units/bullets/my_myshel.xml\" not found"},
+    {"resistance",
+     "ini/units/my_myscout.xml: /unit[name=scout]/effects/positive/@moveResist: moveResist \"0\" is not "
+     "a number > 0"},
+    {"resistance-table",
+     "ini/my_mydatabase.xml: /database/creeps/electroResist: electroResist \"0\" at row 1 is not "
+     "> 0"},
+    {"effect-type",
+     "ini/units/towers/my_mygun1.xml: /unit[name=gun]/@effect_on_shoot: effect \"type:lazer\": type "
+     "\"lazer\" is none of bullet, laser, lighting, wildfire, fire, ice"},
+    {"effect-laser",
+     "ini/units/towers/my_mygun1.xml: /unit[name=gun]/@effect_on_shoot: effect "
+     "\"type:laser,position0:18x46,position1:-18x46,position3:18x30\": a laser needs position0 … "
+     "position3, the beam's origin for each facing; position2 is missing"},
+    {"effect-wildfire", "ini/units/towers/my_mygun1.xml: /unit[name=gun]/@effect_on_shoot: effect "
+                        "\"type:wildfire,offset:0x44\": a wildfire's duration \"\" is not a number > 0"},
+    {"effect-offset", "ini/units/bullets/my_myshell.xml: /unit[name=shell]/@effect_on_shoot: effect "
+                      "\"type:lighting,offset:0y56\": offset \"0y56\" is no point"},
+    {"effect-frames", "tesla_lighting::12.png: frame \"12.png\" is not in atlas \"tesla_lighting\" "
+                      "(images/tesla_lighting.plist) (the code names it)"},
+    {"unit-frame", "ini/units/my_myrunner.xml: /unit[name=runner]/children/node[name=body]/@image: frame "
+                   "\"gamescene/circel.png\" is not in atlas \"images\""},
+    {"unit-sound",
+     "ini/units/my_myflyer.xml: /unit[name=flyer]/@sound_onmove: sound \"audio/sound/propeller.ogg\" "
+     "not found"},
+    {"unit-event",
+     "ini/units/bullets/my_myshell.xml: /unit[name=shell]/events/event[name=on_die]/playsund: event "
+     "type \"playsund\" is not registered"},
+    {"unit-attribute",
+     "ini/units/my_myrunner.xml: /unit[name=runner]/@lifecots: attribute \"lifecots\" is no "
+     "property; nothing reads it"},
     {"level-index", "ini/my_mylevels.xml: /levels/level[2]/@index: level index 0 is given twice (first at "
                     "/levels/level[1])"},
     {"level-file",
@@ -386,6 +466,17 @@ TEST_F(SwCheck, LaterLevelsThatMixKindsPass) {
     EXPECT_THAT(result.lines, testing::IsEmpty());
 }
 
+// Units as the finished pack describes them pass: turning towers with their parameters,
+// event lists and children, a laser's four origins, a sector bullet with launch offsets, a
+// parabolic bullet that sticks and burns, a healer's effect, resistances above 1, and a hero
+// whose death leaves on the hero's own "live".
+TEST_F(SwCheck, CompleteUnitsPass) {
+    const ToolRun result = run(root("unit-complete"));
+    EXPECT_EQ(result.status, 0) << testing::PrintToString(result.lines) << result.err;
+    EXPECT_THAT(result.lines, testing::IsEmpty());
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems (20 documents"));
+}
+
 // A warning is printed, marked and counted, and leaves the exit status alone.
 TEST_F(SwCheck, WarningsDoNotFailTheCheck) {
     const ToolRun result = run(root("gear-crit-base"));
@@ -393,7 +484,7 @@ TEST_F(SwCheck, WarningsDoNotFailTheCheck) {
     EXPECT_THAT(result.lines, testing::ElementsAre(testing::StartsWith(
                                   "ini/my_mygearparams.xml: /gears/params/base/crit/@v: warning: crit base "
                                   "\"1\" is not 0: it is the critical-hit chance of every unit")));
-    EXPECT_THAT(result.err, testing::HasSubstr("no problems, 1 warning (18 documents"));
+    EXPECT_THAT(result.err, testing::HasSubstr("no problems, 1 warning (19 documents"));
     // A placed unit named without the creep files' prefix loads, from a file of its own.
     const ToolRun placed = run(root("level-unit-prefix"));
     EXPECT_EQ(placed.status, 0) << placed.err;
