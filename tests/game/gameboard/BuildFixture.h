@@ -54,8 +54,9 @@ inline constexpr char kLevel[] = R"(<level healths="20"><routes>
   </towerplaces><waves/></level>)";
 
 // A battle with a tower catalogue (gun at 70/100/150 with sell rate 0.6; "ghost" has a price
-// but no unit file; "cannon" unlocks after four passed levels), their unit files, creeps and
-// one achievement per board event.
+// but no unit file, "shaky" no file for its second level; "cannon" unlocks after four passed
+// levels; "keep" is a base of two levels), their unit files, an earth creep "walker", a sky
+// creep "flyer" and one achievement per board event.
 class BuildTest : public BoardTest {
 protected:
     void SetUp() override {
