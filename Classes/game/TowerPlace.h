@@ -3,6 +3,7 @@
 #include "IntrusivePtr.h"
 #include "NodeExt.h"
 #include "nodes/Sprite.h"
+#include "support/support.h"
 
 #include <string>
 
@@ -19,6 +20,10 @@ public:
     static Pointer create(const Point& position, bool active = true, float rateRadius = 1.f,
                           const std::string& name = {}) {
         return makeAndInit<TowerPlace>(position, active, rateRadius, name);
+    }
+    // The place a level file or a sale describes.
+    static Pointer create(const TowerPlaseDef& definition) {
+        return create(definition.position, definition.active, definition.radiusRate, definition.name);
     }
 
     TowerPlace() = default;

@@ -170,23 +170,46 @@ public:
 
     // --- Towers, creeps and money (GameBoardBuild.cpp) ---
 
-    // Level money + reserve money.
+    // Level money + reserve money, held to the range of int.
     int getMoneyLevel() const;
-    // Level money first (unsaved), the rest from reserve money (saved).
+    // Level money first (unsaved), the rest from reserve money (saved); reserve money is left
+    // alone when level money covers the amount. The caller has checked affordability.
     void subMoneyLevel(int amount);
     // Builds on the battle layer's selected place; null when there is none, it cannot be
     // afforded or the tower file is missing (nothing changes then).
     Unit* createTower(const std::string& name);
+    // The unit of that tower level, taking over the previous unit's timers and kills; null,
+    // logged with the path, when its file is missing or unreadable.
     Unit::Pointer buildTower(const std::string& name, int level, Unit* previous);
+    // The next level in the tower's place; null when it cannot be afforded or the next level's
+    // file is missing (nothing changes then). A tower at its top level is a programming error.
     Unit* upgradeTower(Unit* tower);
+    // Sells a tower on the board, leaving an active place where it stood.
     void removeTower(Unit* tower);
+    // Digs an inactive place; the caller has checked affordability.
     void activateTowerPlace(TowerPlace* place);
+    // A wave's creep. A creep whose layer has no route is logged and not made; one given an
+    // empty lane has finished its route (the empty lane is logged once per level file).
     void createCreep(const std::string& name, RouteSubType lane, unsigned routeIndex, unsigned score,
                      float healthRate) override;
+    // A spawned creep on the route its holder hands on, at the holder's position.
     void createCreep(const std::string& name, const Route& route, const Point& position, unsigned score,
                      float healthRate);
+    // Null, logged with the path, when the creep's file is missing or unreadable.
     UnitWithFadeEffects::Pointer buildCreep(const std::string& name);
+    // A copy of the chosen lane; empty when the layer has no route on the board.
     Route getRandomRoute(UnitLayer layer, unsigned routeIndex, RouteSubType lane) const;
+
+private:
+    // The lane a creep of that layer takes (the draw for a random lane included), with the
+    // route's position and the lane that was taken; null when no route has the layer.
+    const Route* chooseLane(UnitLayer layer, unsigned routeIndex, RouteSubType lane, std::size_t* position,
+                            RouteSubType* taken) const;
+    // True the first time the key is reported for the level file read last.
+    bool firstReport(const std::string& key);
+
+    std::string _reportedFile;
+    std::set<std::string> _reported;
 
 private:
     void discardUnits();
