@@ -468,7 +468,7 @@ TEST_F(LoopTest, PendingUnitsAndDyingCreepsDoNotHoldTheEnd) {
 
 TEST_F(LoopTest, ALostBattleEndsAtOnceAndEarnsNothing) {
     writeWalker("raider", "creep", 5);
-    writeLevel(0, R"(<level healths="3"/>)");
+    writeLevel(0, R"(<level healths="5"/>)");
     load(0);
     startWaves();
     const int crystals = money(currency::kCrystals);
@@ -477,7 +477,7 @@ TEST_F(LoopTest, ALostBattleEndsAtOnceAndEarnsNothing) {
     frames(1);
     EXPECT_TRUE(board().getIsGameFinished());
     EXPECT_EQ(_host->callsStartingWith("onFinishGame"),
-              (std::vector<std::string>{"onFinishGame 0 0 0 -2 3 0"}));
+              (std::vector<std::string>{"onFinishGame 0 0 0 0 5 0"}));
     EXPECT_EQ(money(currency::kCrystals), crystals);
     EXPECT_EQ(stored("lastgameresult"), 1);
     EXPECT_EQ(progress("failures"), 1);
