@@ -2,6 +2,7 @@
 
 #include "GameServices.h"
 #include "game/Collection.h"
+#include "game/LevelParams.h"
 #include "game/WaveGenerator.h"
 #include "support/Achievements.h"
 #include "support/ScoreCounter.h"
@@ -601,6 +602,36 @@ TEST_F(LoopTest, ClearLeavesANewBoard) {
     EXPECT_EQ(walking->getCurrentStateId(), MachineUnit::state_sleep);
     frames(2);
     EXPECT_FALSE(board().getIsGameFinished());
+}
+
+} // namespace
+} // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+TEST_F(LoopTest, TheRunningBattlesBoardFeedsOnTheWaves) {
+    writeLevel(0, "<level/>");
+    load(0);
+    EXPECT_EQ(WaveGeneratorClient::current(), &board());
+    _host.reset();
+    EXPECT_EQ(WaveGeneratorClient::current(), nullptr);
+}
+
+// The level catalogue asks the running battle for its mode: a hard win counts the hard stars,
+// and once the battle is gone every level reads as normal again.
+TEST_F(LoopTest, AHardWinIsCountedAsHard) {
+    writeLevel(0, R"(<level><hard healths="20" star1="1" star2="50" star3="50"/></level>)");
+    load(0, GameMode::hard);
+    EXPECT_TRUE(LevelParams::shared().isHard());
+    board().onFinishGame();
+    EXPECT_EQ(board().getFinishParams()[FinishLevelParams::kStars], 1);
+    EXPECT_EQ(stored("level_0mode_1scores_"), 1);
+    EXPECT_EQ(stored("level_0mode_0scores_"), 0);
+    // Hard mode is worth three stars beyond its own count (none in this level list).
+    EXPECT_EQ(money(currency::kStars), 3);
+    _host.reset();
+    EXPECT_FALSE(LevelParams::shared().isHard());
 }
 
 } // namespace
