@@ -95,9 +95,10 @@ void GameBoard::update(float dt) {
             death(*unit);
         }
     }
-    // A unit whose death ended while it was on the board but that left the board otherwise.
+    // Forgotten once the unit left the board another way or was healed back: a later death
+    // of it is a death of its own.
     std::erase_if(_deathsEnded, [&](const Unit::Pointer& unit) {
-        return std::find(_units.begin(), _units.end(), unit) == _units.end();
+        return unit->getCurrentHealth() > 0 || std::find(_units.begin(), _units.end(), unit) == _units.end();
     });
 
     for (const Unit::Pointer& unit : getDying()) {
