@@ -1,5 +1,6 @@
 #include "game/BattleHost.h"
 
+#include "game/WaveGenerator.h"
 #include "game/gameboard/GameBoard.h"
 #include "game/unit/UnitHost.h"
 
@@ -17,7 +18,9 @@ BattleHost* BattleHost::current() {
 
 void BattleHost::setCurrent(BattleHost* host) {
     running = host;
-    UnitHost::setCurrent(host ? &host->getGameBoard() : nullptr);
+    GameBoard* board = host ? &host->getGameBoard() : nullptr;
+    UnitHost::setCurrent(board);
+    WaveGeneratorClient::setCurrent(board);
 }
 
 } // namespace sw

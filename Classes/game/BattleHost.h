@@ -79,8 +79,9 @@ public:
 
     // The running battle, or null when there is none.
     static BattleHost* current();
-    // Installs the battle and its board as the units' host, or clears both with null. The host
-    // is not owned: whoever installs it clears it before it goes away (the game's reset does too).
+    // Installs the battle and its board as the units' host and the wave generator's client, or
+    // clears all three with null. The host is not owned: whoever installs it clears it before it
+    // goes away (the game's reset does too).
     static void setCurrent(BattleHost* host);
 };
 

@@ -19,6 +19,7 @@ class xml_node;
 
 namespace sw {
 
+class BattleHost;
 class TowerPlace;
 
 // What a battle hands the result window: six whole numbers in a fixed order.
@@ -213,12 +214,22 @@ private:
 
 private:
     void discardUnits();
+    bool isDying(const Unit& unit) const;
+    // The announced wave's icon: on the route its first creep's index and layer name, or
+    // failing that on the route that creep walks.
+    void showWaveIcon(BattleHost& battle, const WaveInfo& wave, float delay);
+    // 0 to 3 by the thresholds; 0 for a lost battle.
+    int starsFor(int livesLeft) const;
 
     // Orders the dying by object id, i.e. by creation.
     struct ById {
         bool operator()(const Unit::Pointer& a, const Unit::Pointer& b) const;
     };
     std::set<Unit::Pointer, ById> _dying;
+    // Units whose death ended while they were still among the units (a death the content
+    // started and the frame finished before the board saw the unit die); they leave the
+    // board as soon as it does.
+    std::vector<Unit::Pointer> _deathsEnded;
     Unit::Pointer _hero;
     bool _gameStarted = false;
     bool _wavesFinished = false;

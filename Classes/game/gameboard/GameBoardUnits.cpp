@@ -45,11 +45,16 @@ GameBoard::~GameBoard() {
 void GameBoard::clear() {
     _routes.clear();
     WaveGenerator::shared().clear();
-    for (int field = FinishLevelParams::kAlwaysZero; field < FinishLevelParams::kStars; ++field) {
-        _finish.values[field] = 0;
-    }
+    // A cleared board is a new one: the started flag, the stars and the score go too, so a
+    // board used again does not begin its next battle already running.
+    _finish = FinishLevelParams();
     _levelIndex = -1;
+    _gameStarted = false;
+    _wavesFinished = false;
+    _gameFinished = false;
+    _waveFinished = false;
     _stars = {1, 1, 1};
+    _levelScore = 0;
     discardUnits();
 }
 
@@ -58,6 +63,9 @@ void GameBoard::discardUnits() {
     // find it already gone.
     std::vector<Unit::Pointer> units = std::move(_units);
     _units.clear();
+    units.insert(units.end(), _dying.begin(), _dying.end());
+    _dying.clear();
+    _deathsEnded.clear();
     for (const PendingUnit& pending : _pendingUnits) {
         units.push_back(pending.unit);
     }
@@ -67,6 +75,7 @@ void GameBoard::discardUnits() {
     }
     _base.reset(nullptr);
     _routeUnit.reset(nullptr);
+    _hero.reset(nullptr);
     for (const Unit::Pointer& unit : units) {
         unit->clear();
     }
@@ -161,11 +170,17 @@ void GameBoard::onPlayerDamaged(int damage) {
     }
 }
 
-// Until dying units are kept apart, a unit whose death has run its course simply leaves the
-// board: its sounds stop and the battle layer lets it go.
 void GameBoard::death(Unit& unit) {
     const Unit::Pointer keep(&unit);
-    if (!eraseUnit(unit)) {
+    const auto dying = _dying.find(keep);
+    if (dying == _dying.end() || dying->ptr() != &unit) {
+        // Still among the units and dead: its death ended before the board saw it die, so the
+        // frame's classification finishes it. A unit healed back is left alone.
+        const bool onBoard = std::find(_units.begin(), _units.end(), keep) != _units.end();
+        if (onBoard && unit.getCurrentHealth() <= 0 &&
+            std::find(_deathsEnded.begin(), _deathsEnded.end(), keep) == _deathsEnded.end()) {
+            _deathsEnded.push_back(keep);
+        }
         return;
     }
     unit.stopAllLoopedSounds();
@@ -173,6 +188,7 @@ void GameBoard::death(Unit& unit) {
         battle->removeObject(unit);
     }
     unit.removeFromParent();
+    _dying.erase(dying);
 }
 
 void GameBoard::createEffect(Unit& shooter, Unit& target, const std::string& effect) {

@@ -151,8 +151,15 @@ TEST_F(BoardTest, UnitsFindTheBoardThroughTheirHost) {
     UnitHost::effect(*walker, *other, "spark");
     EXPECT_EQ(_host->callsStartingWith("createEffect"),
               (std::vector<std::string>{"createEffect walker>other spark"}));
-    // A unit whose death ran its course leaves the board and the battle layer.
+    // A unit alive on the board is not taken off by the end of a death it is not dying.
     UnitHost::dead(*walker);
+    EXPECT_EQ(board().getUnitByName("walker"), walker.ptr());
+    EXPECT_TRUE(_host->callsStartingWith("removeObject").empty());
+    // A dying unit whose death ran its course leaves the board and the battle layer.
+    ASSERT_TRUE(board().eraseUnit(*walker));
+    board().preDeath(*walker);
+    UnitHost::dead(*walker);
+    EXPECT_TRUE(board().getDying().empty());
     EXPECT_EQ(board().getUnitByName("walker"), nullptr);
     EXPECT_EQ(walker->getParent(), nullptr);
     EXPECT_EQ(_host->callsStartingWith("removeObject"), (std::vector<std::string>{"removeObject walker"}));
