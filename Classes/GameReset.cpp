@@ -4,6 +4,7 @@
 #include "game/BattleHost.h"
 #include "game/TutorialEvents.h"
 #include "game/WaveGenerator.h"
+#include "game/effects/ShootsEffects.h"
 #include "game/unit/UnitHost.h"
 
 namespace sw {
@@ -13,6 +14,7 @@ void resetGame() {
     UnitHost::setCurrent(nullptr);
     WaveGeneratorClient::setCurrent(nullptr);
     TutorialEvents::setHandler({});
+    ShootsEffectsClear();
     resetFramework();
 }
 
