@@ -178,7 +178,8 @@ TEST_F(ShotEffectsTest, LightingFollowsBothUnitsForItsLifetime) {
     const unsigned creepRefs = creep->getReferenceCount();
     _host->createEffect(*tower, *creep, "type:lighting,offset:0x56");
     ASSERT_EQ(effects().size(), 1u);
-    auto* beam = dynamic_cast<ShootsEffectsLighting*>(effects()[0]);
+    // Kept past its removal, to see that it lets go of the units.
+    const IntrusivePtr<ShootsEffectsLighting> beam(dynamic_cast<ShootsEffectsLighting*>(effects()[0]));
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->getLocalZOrder(), 9999);
     EXPECT_EQ(_host->callsStartingWith("addObject"), std::vector<std::string>{"addObject  9999"});
@@ -369,6 +370,8 @@ TEST_F(ShotEffectsTest, AMarkHoldsItsUnitUntilItGoes) {
     const unsigned refs = creep->getReferenceCount();
     _host->createEffect(*tower, *creep, "type:fire");
     EXPECT_EQ(creep->getReferenceCount(), refs + 1);
+    ASSERT_EQ(effects().size(), 1u);
+    const IntrusivePtr<Node> mark(effects()[0]);
     creep->getEffect().update(5);
     advance(0.05f);
     EXPECT_TRUE(effects().empty());
