@@ -53,28 +53,59 @@ TEST_F(FireTest, EmittersCarryTheirTables) {
     writePng(_root.path(), "images/fire.png", 32, 32);
     {
         SCOPED_TRACE("Fire");
-        expectTable(*Fire::create(), {50, ParticleDescription::kEndless, 20, 2, 90, 5, {15, 0}, 1.35f, 15, 5,
-                                      Color4F(0.56f, 0.15f, 0.02f, 1), Color4F(0, 0, 0, 1),
+        expectTable(*Fire::create(), {50,
+                                      ParticleDescription::kEndless,
+                                      20,
+                                      2,
+                                      90,
+                                      5,
+                                      {15, 0},
+                                      1.35f,
+                                      15,
+                                      5,
+                                      Color4F(0.56f, 0.15f, 0.02f, 1),
+                                      Color4F(0, 0, 0, 1),
                                       Color4F(0.1f, 0.1f, 0, 0)});
     }
     {
         SCOPED_TRACE("FireGroove");
-        expectTable(*FireGroove::create(-60, 0.5f, 4),
-                    {150, 4, 50, 5, -60, 0, {5, 0}, 2.15f * 0.5f, 15, 5, Color4F(0, 0, 0, 1),
-                     Color4F(0.76f, 0.25f, 0.12f, 1), Color4F(0.1f, 0.1f, 0, 0)});
+        expectTable(*FireGroove::create(-60, 0.5f, 4), {150,
+                                                        4,
+                                                        50,
+                                                        5,
+                                                        -60,
+                                                        0,
+                                                        {5, 0},
+                                                        2.15f * 0.5f,
+                                                        15,
+                                                        5,
+                                                        Color4F(0, 0, 0, 1),
+                                                        Color4F(0.76f, 0.25f, 0.12f, 1),
+                                                        Color4F(0.1f, 0.1f, 0, 0)});
     }
     {
         SCOPED_TRACE("FireCircle");
         FireCircle::Pointer circle = FireCircle::create(2, 2, 7, {80, -40});
-        expectTable(*circle, {160, 7, 20, 2, 90, 45, {6400, 1600}, 0.3f, 35, 10, Color4F(0.56f, 0.1f, 0, 1),
-                              Color4F(0, 0, 0, 1), Color4F(0, 0, 0, 0)});
+        expectTable(*circle, {160,
+                              7,
+                              20,
+                              2,
+                              90,
+                              45,
+                              {6400, 1600},
+                              0.3f,
+                              35,
+                              10,
+                              Color4F(0.56f, 0.1f, 0, 1),
+                              Color4F(0, 0, 0, 1),
+                              Color4F(0, 0, 0, 0)});
         EXPECT_EQ(circle->getSize(), Size(80, 40)) << "the composition form";
     }
 }
 
 TEST_F(FireTest, FireCircleCountsParticlesByItsArea) {
-    const std::pair<Size, int> cases[] = {
-        {{80, 40}, 160}, {{100, 100}, 500}, {{8, 12}, 100}, {{44.9f, 44.9f}, 100}, {{45, 45}, 101}, {{0, 0}, 100}};
+    const std::pair<Size, int> cases[] = {{{80, 40}, 160},       {{100, 100}, 500}, {{8, 12}, 100},
+                                          {{44.9f, 44.9f}, 100}, {{45, 45}, 101},   {{0, 0}, 100}};
     for (const auto& [size, count] : cases) {
         SCOPED_TRACE(size.width);
         EXPECT_EQ(FireCircle::create(0, 0, 1, {}, size)->getTotalParticles(), count);
