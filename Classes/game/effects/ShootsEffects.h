@@ -18,7 +18,8 @@ using EffectNodes = std::vector<IntrusivePtr<Node>>;
 // "wildfire" (the fire stream), "fire" (the fire mark) and "ice" (ice patches round the
 // shooter). Any other type gives nothing; so may a known one (a unit that already carries its
 // mark, a second ice shot that only refreshes the patches). The nodes are not placed in a
-// scene yet: the battle adds them to its objects (addEffectNodes).
+// scene yet, but their time has started: the battle adds them to its objects at once
+// (addEffectNodes).
 EffectNodes ShootsEffectsCreate(Unit& shooter, Unit& target, const std::string& description);
 
 // Empties the registries of electric marks, fire marks and ice patches; the battle layer calls

@@ -42,6 +42,10 @@ bool ShootsEffectsLighting::init(Unit& shooter, Unit& target, const Point& offse
     setAnchorPoint(Point(0, 0.5f));
     setBlendFunc(BlendFunc::ADDITIVE);
     setLocalZOrder(kZOrder);
+    // Checked before the animation starts: a running action would keep a beam never shown.
+    if (isOver()) {
+        return false;
+    }
     const Point origin = shooter.getPosition() + offset;
     const float distance = origin.distance(target.getPosition());
     if (IntrusivePtr<Animation> animation =
@@ -56,8 +60,12 @@ bool ShootsEffectsLighting::init(Unit& shooter, Unit& target, const Point& offse
     return true;
 }
 
+bool ShootsEffectsLighting::isOver() const {
+    return _elapsed >= kLifetime || !_target->getParent() || _target->getCurrentHealth() <= 0;
+}
+
 bool ShootsEffectsLighting::refresh() {
-    if (_elapsed >= kLifetime || !_target->getParent() || _target->getCurrentHealth() <= 0) {
+    if (isOver()) {
         _shooter = nullptr;
         _target = nullptr;
         removeEffectNode(*this);

@@ -33,6 +33,7 @@ public:
     ShootsEffectsLighting() = default;
 
 private:
+    bool isOver() const;
     // Follows the units; false when the beam has gone.
     bool refresh();
 
