@@ -4,6 +4,7 @@
 #include "game/BattleHost.h"
 #include "game/TutorialEvents.h"
 #include "game/WaveGenerator.h"
+#include "game/effects/ShootsEffects.h"
 #include "game/unit/UnitHost.h"
 #include "support/support.h"
 
@@ -15,6 +16,7 @@ void resetGame() {
     WaveGeneratorClient::setCurrent(nullptr);
     TutorialEvents::setHandler({});
     resetRadiusIndicator();
+    ShootsEffectsClear();
     resetFramework();
 }
 

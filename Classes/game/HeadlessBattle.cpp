@@ -10,6 +10,7 @@
 #include "game/BattleDraws.h"
 #include "game/TutorialEvents.h"
 #include "game/WaveGenerator.h"
+#include "game/effects/ShootsEffects.h"
 #include "game/unit/Unit.h"
 #include "loadxml/ElementPath.h"
 #include "loadxml/xmlLoader.h"
@@ -67,6 +68,7 @@ HeadlessBattle::~HeadlessBattle() {
     scheduler()->unscheduleAllForTarget(_objects.ptr());
     _icons.clear();
     _board.clear();
+    ShootsEffectsClear();
     if (WaveGeneratorClient::current() == &_board) {
         WaveGeneratorClient::setCurrent(nullptr);
     }
@@ -396,10 +398,10 @@ void HeadlessBattle::runDelayed(float delay, std::function<void()> call) {
 }
 
 void HeadlessBattle::createEffect(Unit& shooter, Unit& target, const std::string& effect) {
-    // Until the shared shot-effect code exists the call is only written down: no effect is
-    // made and nothing is drawn at random for it.
     record(Event::Kind::effect, shooter.getName() + ">" + target.getName() + " " + effect, 0,
            target.getPosition());
+    // The same effect code as the screens', so effects draw the same random numbers.
+    createShootsEffects(*this, shooter, target, effect);
 }
 
 std::size_t HeadlessBattle::count(Event::Kind kind) const {
