@@ -2,6 +2,8 @@
 // kill credit, sticking into the target, and the bullet leaving the board by itself.
 #include "BulletFixture.h"
 
+#include "base/AutoreleasePool.h"
+#include "base/Ref.h"
 #include "system/Random.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +299,47 @@ TEST_F(BulletTest, EveryBulletLeavesTheBoardAndTheBattleExactlyOnceHitOrMiss) {
         EXPECT_EQ(_battle->callsStartingWith("removeObject " + bullet->getName()).size(), 1u);
     }
     EXPECT_TRUE(_battle->callsStartingWith("onDeathUnit").empty());
+}
+
+// Shooter, target and bullet hold one another while the bullet flies; once its death has
+// ended none of them keeps another alive.
+TEST_F(BulletTest, NothingIsKeptAliveOnceTheBulletsAreGone) {
+    // Written once: every document read stays cached with what was read from it.
+    write("ini/units/keepgun.xml",
+          R"(<unit name="gun" unittype="tower"><effects><positive damage="5"/></effects></unit>)");
+    write("ini/units/keeprunner.xml",
+          R"(<unit name="runner" health="100"><paramcollection><body value="0x10"/>
+        </paramcollection><children><node name="bullet_node" type="node"/></children></unit>)");
+    const std::string hit = writeBullet("shell", R"(radius="10" velocity="200" bodypart="body")");
+    const std::string stuck =
+        writeBullet("rocket", R"(radius="10" velocity="200" bodypart="body" stuck="yes")");
+    auto volley = [&] {
+        const Unit::Pointer gun = Unit::create("ini/units", "keepgun.xml");
+        const Unit::Pointer runner = Unit::create("ini/units", "keeprunner.xml");
+        objects().addChild(gun.ptr());
+        objects().addChild(runner.ptr());
+        runner->setPosition(Point(100, 0));
+        std::vector<Bullet::Pointer> bullets{fire(hit, gun.ptr(), runner.ptr(), Point(0, 0)),
+                                             fire(stuck, gun.ptr(), runner.ptr(), Point(0, 0))};
+        runner->setPosition(Point(100, 200));
+        bullets.push_back(fire(hit, gun.ptr(), runner.ptr(), Point(0, 0)));
+        runner->setPosition(Point(100, 0));
+        for (int frame = 0; frame < 12; ++frame) {
+            for (const Bullet::Pointer& bullet : bullets) {
+                bullet->update(0.25f);
+            }
+        }
+        EXPECT_EQ(runner->getCurrentHealth(), 90);
+        runner->removeFromParent();
+        gun->removeFromParent();
+    };
+    // The first volley reads what the process keeps (documents, factories) for good.
+    volley();
+    AutoreleasePool::instance().drain();
+    const long before = liveRefCount();
+    volley();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(liveRefCount(), before);
 }
 
 TEST_F(BulletTest, ClearReleasesShooterAndTargetAndNothingElse) {
