@@ -165,7 +165,7 @@ void Bullet::readyfire_update(float dt) {
             const float step = dt * getMover().getVelocity();
             // Landing on the point itself, with no rounding left over, lets the next frame's
             // test hold even for a radius of 0.
-            next = step >= distance ? _aimPoint : current + remaining * (step / distance);
+            next = step >= distance ? _aimPoint : current + remaining.normalized() * step;
         }
     } else {
         _elapsed += dt;
@@ -231,6 +231,7 @@ void Bullet::stick() {
 }
 
 void Bullet::on_die_finish() {
+    // Content may lead the machine through death again; the bullet leaves only once.
     if (_finished) {
         return;
     }

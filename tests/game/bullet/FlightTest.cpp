@@ -29,9 +29,8 @@ struct LineCase {
 // The hit test is strict ("< radius") while the arrival test is not ("≤ radius"): a bullet of
 // radius 0 lands on the point and still misses.
 const LineCase kLineCases[] = {
-    {"the Part's case at 60 frames a second: 18 steps of 5 leave exactly 10, so it arrives on frame 19 "
-     "and misses",
-     300, 10, Point(100, 0), 1.f / 60, 19, false},
+    {"the Part's case at 60 frames a second: within 10 points on frame 19 (about 0.3 s)", 300, 10,
+     Point(100, 0), 1.f / 60, 19, true},
     {"at 60 frames a second against a target 99 away: 9 left on frame 19, a hit", 300, 10, Point(99, 0),
      1.f / 60, 19, true},
     {"100 points in quarter seconds: 75, then the last 25 exactly, then the test", 300, 10, Point(100, 0),
@@ -42,7 +41,7 @@ const LineCase kLineCases[] = {
     {"exactly the radius away at launch: it arrives, and misses", 300, 10, Point(10, 0), 0.25f, 1, false},
     {"faster: 100 points in one step", 400, 10, Point(100, 0), 0.25f, 2, true},
     {"radius 0 lands exactly on a straight line", 300, 0, Point(100, 0), 0.25f, 3, false},
-    {"radius 0 lands exactly on a slant no float step reaches", 70, 0, Point(70.3f, -33.7f), 0.25f, 6, false},
+    {"radius 0 lands exactly on a slant", 70, 0, Point(70.3f, -33.7f), 0.25f, 6, false},
 };
 
 TEST_F(BulletTest, LineBulletArrivesOnTheFrameItComesWithinItsRadius) {
@@ -63,6 +62,22 @@ TEST_F(BulletTest, LineBulletArrivesOnTheFrameItComesWithinItsRadius) {
         runner->removeFromParent();
         gun->removeFromParent();
     }
+}
+
+// From here the unit direction times the distance falls 1.5e-5 short of the aim in x: a step
+// that covers the rest must land on the aim itself, or a bullet of radius 0 never arrives.
+TEST_F(BulletTest, LineBulletLandsOnTheAimWhereTheDirectionRounds) {
+    const Point start(449.972961f, 781.52832f);
+    const Point aim(57.6097565f, 3104.37939f);
+    const Unit::Pointer gun = shooter(30);
+    const Unit::Pointer runner = target(aim);
+    const std::string path = writeBullet("shell", R"(radius="0" velocity="20000")");
+    const MarkingBullet::Pointer bullet = fire(path, gun.ptr(), runner.ptr(), start);
+    ASSERT_TRUE(bullet);
+    bullet->update(0.25f);
+    EXPECT_EQ(bullet->getPosition(), aim);
+    bullet->update(0.25f);
+    EXPECT_EQ(bullet->getCurrentStateId(), MachineUnit::state_death);
 }
 
 TEST_F(BulletTest, LineBulletStepsTowardTheAimAndFacesTheTarget) {
