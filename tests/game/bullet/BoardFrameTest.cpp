@@ -21,9 +21,7 @@ constexpr char kCreep[] = R"(<unit name="runner" unittype="creep" lifecost="1"><
     <sleep move="move"/><sleep die="death"/><move die="death"/><stop die="death"/><death stop="stop"/>
     </transitions><params><state_death duration="0.5"/></params></machine_unit></unit>)";
 
-// Needs the board's frame (GameBoard::update), which on this branch is still a placeholder that
-// updates nothing.
-TEST_F(BulletTest, DISABLED_BoardFrameNeverBooksABulletAsAKillAndEachLeavesOnce) {
+TEST_F(BulletTest, BoardFrameNeverBooksABulletAsAKillAndEachLeavesOnce) {
     write("ini/my_mydatabase.xml", kDatabase);
     write("ini/units/runner.xml", kCreep);
     const Unit::Pointer gun = shooter(5);
