@@ -97,8 +97,9 @@ bool UnitSkillMedic::heal(Unit& healer) {
         if (std::find(_units.begin(), _units.end(), target->getName()) == _units.end()) {
             continue;
         }
+        // A unit at 0 is dead, not wounded: its kill has been credited already.
         const float maximum = target->getHealth();
-        if (target->getCurrentHealth() < maximum) {
+        if (target->getCurrentHealth() > 0 && target->getCurrentHealth() < maximum) {
             target->setCurrentHealth(std::min(maximum, target->getCurrentHealth() + _health));
             if (!_effect.empty()) {
                 battle->createEffect(healer, *target, _effect);

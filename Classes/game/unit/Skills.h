@@ -27,10 +27,11 @@ public:
 
 using UnitSkills = std::vector<std::unique_ptr<UnitSkill>>;
 
-// "medic": every "frequence" seconds heals the wounded units named in "units" within "radius"
-// by "health", shows "effect_description" on each, stops its unit for "duration" seconds and
-// runs its "on_healing" list. "maxtargets" counts down per healed unit; the pass ends when the
-// count is exactly 0, so a count of 0 stops at the first listed unit already at full health.
+// "medic": every "frequence" seconds heals the wounded (alive, below their maximum) units named
+// in "units" within "radius" by "health", shows "effect_description" on each, stops its unit
+// for "duration" seconds and runs its "on_healing" list. "maxtargets" counts down per healed
+// unit; the pass ends when the count is exactly 0, so a count of 0 stops at the first listed
+// unit not healed.
 class UnitSkillMedic : public UnitSkill {
 public:
     bool init(const pugi::xml_node& element) override;

@@ -114,6 +114,7 @@ TEST_F(SkillTest, MedicPassFollowsTheCountdownRule) {
          {{"scout", 50, 10}, {"runner", 100, 20}, {"brute", 50, 30}, {"runner", 50, 40}},
          {50, 100, 60, 50}},
         {"only within reach", 5, {{"runner", 50, 60}, {"runner", 50, 49}}, {50, 60}},
+        {"the dead are not wounded", 1, {{"runner", 0, 10}, {"runner", 50, 20}}, {0, 60}},
         {"never above the maximum", 5, {{"runner", 95, 10}, {"runner", 99.5f, 20}}, {100, 100}},
     };
     for (const Case& c : cases) {
