@@ -29,10 +29,12 @@ private:
 TEST(Skills, BuildsBookedSkillsInOrderAndSkipsTheRest) {
     SkillRegistry::book("named", [] { return std::make_unique<NamedSkill>(); });
     EXPECT_TRUE(SkillRegistry::isBooked("named"));
-    EXPECT_FALSE(SkillRegistry::isBooked("medic"));
+    EXPECT_FALSE(SkillRegistry::isBooked("aura"));
+    EXPECT_TRUE(SkillRegistry::isBooked("medic"));
+    EXPECT_TRUE(SkillRegistry::isBooked("runeventsbytime"));
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(
-        R"(<skills><named label="a"/><medic/><named/><medic/><flying/><named label="b"/></skills>)"));
+        R"(<skills><named label="a"/><aura/><named/><aura/><flying/><named label="b"/></skills>)"));
     test::LogCapture log;
     UnitSkills list;
     SkillRegistry::load(doc.document_element(), list, "ini/units/my_myhero.xml");
@@ -40,13 +42,13 @@ TEST(Skills, BuildsBookedSkillsInOrderAndSkipsTheRest) {
     EXPECT_EQ(static_cast<NamedSkill&>(*list[0]).label(), "a");
     EXPECT_EQ(static_cast<NamedSkill&>(*list[1]).label(), "b");
     EXPECT_EQ(initialised, (std::vector<std::string>{"a", "", "b"}));
-    int medic = 0;
+    int aura = 0;
     int flying = 0;
     for (const std::string& line : log.lines()) {
-        medic += line.find("no skill is named [medic]") != std::string::npos;
+        aura += line.find("no skill is named [aura]") != std::string::npos;
         flying += line.find("no skill is named [flying]") != std::string::npos;
     }
-    EXPECT_EQ(medic, 1) << "once per element name";
+    EXPECT_EQ(aura, 1) << "once per element name";
     EXPECT_EQ(flying, 1);
     EXPECT_TRUE(log.contains("[ini/units/my_myhero.xml] /skills/named[2]"));
 }

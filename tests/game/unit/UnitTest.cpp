@@ -48,7 +48,7 @@ TEST_F(UnitModel, RootAttributesAndChildElements) {
         <effects><positive damage="8"/></effects>
         <mover><params><allowangles value="0,180"/><thresold value="90"/></params></mover>
         <extraproperties fire_scale="2"/>
-        <skills><medic/></skills>
+        <skills><aura/></skills>
         <machine_unit><params><state_readyfire delay="0.5"/></params></machine_unit>
         </unit>)");
     ASSERT_TRUE(gun);
@@ -80,7 +80,7 @@ TEST_F(UnitModel, RootAttributesAndChildElements) {
     EXPECT_EQ(gun->getMover().getAngleThresold(), 90u);
     EXPECT_EQ(gun->extra().fireScale, 2.f);
     EXPECT_TRUE(gun->getSkills().empty());
-    EXPECT_TRUE(_log.contains("no skill is named [medic]"));
+    EXPECT_TRUE(_log.contains("no skill is named [aura]"));
     EXPECT_EQ(gun->getShotDelay(), 0.5f);
     EXPECT_EQ(gun->getMaxLevelForLevel(), 0) << "the player's upgrade level, none yet";
     ASSERT_NE(gun->getIndicator(), nullptr);
