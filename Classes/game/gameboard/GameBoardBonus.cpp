@@ -115,13 +115,15 @@ void createBonusUnit(GameBoard& board, const BonusItem& item, const Point& point
 
     kxEffect& effect = unit->getEffect();
     effect.setDamage(item.damage);
-    void (kxEffect::*const setters[])(float) = {&kxEffect::setVelocityRate, &kxEffect::setVelocityTime,
-                                                &kxEffect::setFireRate, &kxEffect::setFireTime};
-    for (std::size_t i = 0; i < item.status.size(); ++i) {
-        if (item.status[i]) {
-            (effect.*setters[i])(*item.status[i]);
+    auto apply = [&](std::size_t field, void (*set)(kxEffect&, float)) {
+        if (item.status[field]) {
+            set(effect, *item.status[field]);
         }
-    }
+    };
+    apply(0, [](kxEffect& e, float value) { e.setVelocityRate(value); });
+    apply(1, [](kxEffect& e, float value) { e.setVelocityTime(value); });
+    apply(2, [](kxEffect& e, float value) { e.setFireRate(value); });
+    apply(3, [](kxEffect& e, float value) { e.setFireTime(value); });
     effect.setIceRate(2 * item.damage);
     effect.setIceTime(0.5f);
     unit->setRadius(item.radius);
