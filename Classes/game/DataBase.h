@@ -31,6 +31,10 @@ public:
     template <class T> T get(const std::string& table, const std::string& field, unsigned index) const;
     // The number of values; 0 for an absent table or field.
     unsigned max(const std::string& table, const std::string& field) const;
+    // The file the tables were read from, and where a value sits in it, as content errors
+    // name them: "/database/table/field[index]".
+    const std::string& getFile() const { return _file; }
+    std::string place(const std::string& table, const std::string& field, unsigned index) const;
 
 private:
     friend class Singlton<DataBase>;
@@ -40,7 +44,6 @@ private:
     int findId(const std::string& name) const;
     // Null (logged) when the entry is absent.
     const std::string* text(const std::string& table, const std::string& field, unsigned index) const;
-    std::string place(const std::string& table, const std::string& field, unsigned index) const;
 
     std::map<std::string, unsigned> _ids;
     std::map<unsigned, std::map<unsigned, std::vector<std::string>>> _texts;

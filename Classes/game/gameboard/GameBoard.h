@@ -201,6 +201,13 @@ public:
     // A copy of the chosen lane; empty when the layer has no route on the board.
     Route getRandomRoute(UnitLayer layer, unsigned routeIndex, RouteSubType lane) const;
 
+    // --- Bonus items (GameBoardBonus.cpp) ---
+
+    // Drops the item's units around the point: false, and nothing made, when the point lies
+    // farther than 70 from every route of the item's layer, or the item's table, a field it
+    // needs at the item's level, or its unit file is missing, or its count is below 1.
+    bool createBonusItem(const Point& position, const std::string& name);
+
 private:
     // The lane a creep of that layer takes (the draw for a random lane included), with the
     // route's position and the lane that was taken; null when no route has the layer.
