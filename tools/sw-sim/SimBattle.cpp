@@ -617,7 +617,11 @@ bool playBattle(const SimOptions& options, const Script& script, SimReport& repo
                 std::filesystem::temp_directory_path().string();
         return false;
     }
-    startServices(options.resources, store.path());
+    std::string root = options.resources.empty() ? builtPack() : options.resources;
+    if (root.back() != '/') {
+        root += '/';
+    }
+    startServices(root, store.path());
     if (!checkLevelFile(options.level, error)) {
         return false;
     }

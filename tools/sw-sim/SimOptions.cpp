@@ -66,6 +66,10 @@ bool readPositive(const tools::CommandLine& cl, const std::string& name, double&
 
 } // namespace
 
+std::string builtPack() {
+    return SW_BUILT_PACK;
+}
+
 std::string simHelpText() {
     return commandLine().helpText() + kAbout;
 }

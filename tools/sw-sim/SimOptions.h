@@ -27,6 +27,9 @@ struct SimOptions {
     bool help = false;
 };
 
+// The pack the build made, the default resource root.
+std::string builtPack();
+
 // The options' help text.
 std::string simHelpText();
 

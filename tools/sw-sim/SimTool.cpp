@@ -19,7 +19,7 @@ int runSimTool(const std::vector<std::string>& args, std::string& out) {
         return 0;
     }
     if (options.resources.empty()) {
-        options.resources = SW_BUILT_PACK;
+        options.resources = builtPack();
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(options.resources, ec)) {
