@@ -314,7 +314,7 @@ public:
 
     // Counts what became of the creeps into the waves, as things stand.
     void countFates() {
-        for (Unit::Pointer unit : getGameBoard().getUnits()) {
+        for (const Unit::Pointer& unit : getGameBoard().getUnits()) {
             if (unit->getType() == UnitType::creep) {
                 creep(*unit);
             }
@@ -325,21 +325,17 @@ public:
         _report.placedCreeps = 0;
         _report.creepsAlive = 0;
         for (const auto& [id, held] : _creeps) {
+            if (held.fate == Fate::alive) {
+                ++_report.creepsAlive;
+            }
             WaveRecord* record = wave(held.wave);
             if (!record) {
+                // Placed by the level: counted apart from every wave.
                 ++_report.placedCreeps;
-            }
-            switch (held.fate) {
-            case Fate::alive:
-                ++_report.creepsAlive;
-                break;
-            case Fate::dying:
-            case Fate::killed:
-                record ? ++record->killed : 0;
-                break;
-            case Fate::arrived:
-                record ? ++record->arrived : 0;
-                break;
+            } else if (held.fate == Fate::arrived) {
+                ++record->arrived;
+            } else if (held.fate != Fate::alive) {
+                ++record->killed;
             }
         }
     }
@@ -493,9 +489,13 @@ private:
     }
 
     std::string dig(const Action& action) {
-        TowerPlace* place = _host.getTowerPlace(std::size_t(action.place));
+        const std::size_t number = std::size_t(action.place);
+        TowerPlace* place = _host.getTowerPlace(number);
         const int available = _board.getMoneyLevel();
-        const buildchecks::Refusal refusal = buildchecks::checkDig(place, available);
+        // A place with a tower on it is gone for now, and it is no inactive place.
+        const buildchecks::Refusal refusal = !place && _host.getTowerOnPlace(number)
+                                                 ? buildchecks::Refusal::notInactive
+                                                 : buildchecks::checkDig(place, available);
         const unsigned price = buildchecks::digPrice();
         if (refusal == buildchecks::Refusal::unaffordable) {
             return refused(refusal, "price " + toStr(price) + ", money " + toStr(available));

@@ -12,6 +12,13 @@ std::string number(double value) {
     return text;
 }
 
+// The frame time as given, to the last digit that counts.
+std::string exact(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+
 std::string integer(long long value) {
     return std::to_string(value);
 }
@@ -79,7 +86,7 @@ std::string formatText(const SimReport& report) {
     const SimOptions& o = report.options;
     std::string out;
     out += "level " + integer(o.level) + " " + modeName(o.mode) + ", seed " + std::to_string(o.seed) +
-           ", dt " + number(o.dt) + ", difficulty " + number(report.difficulty) + ", money " +
+           ", dt " + exact(o.dt) + ", difficulty " + number(report.difficulty) + ", money " +
            integer(report.startLevelMoney) + " + reserve " + integer(report.startReserveMoney) + ", lives " +
            integer(report.startLives) + "\n";
     for (const std::string& line : report.trace) {
@@ -129,7 +136,7 @@ std::string formatJson(const SimReport& report) {
     const SimOptions& o = report.options;
     std::string out = "{";
     out += "\"level\":" + integer(o.level) + ",\"mode\":\"" + modeName(o.mode) +
-           "\",\"seed\":" + std::to_string(o.seed) + ",\"dt\":" + number(o.dt) +
+           "\",\"seed\":" + std::to_string(o.seed) + ",\"dt\":" + exact(o.dt) +
            ",\"difficulty\":" + number(report.difficulty) +
            ",\"start_money\":" + integer(report.startLevelMoney) +
            ",\"start_reserve\":" + integer(report.startReserveMoney) +

@@ -155,6 +155,7 @@ TEST(SimBattleRun, RefusedActionsAreReportedAndTheBattleGoesOn) {
                                      "0 upgrade place=1\n"
                                      "0 sell place=0\n"
                                      "0 dig place=1\n"
+                                     "0 dig place=0\n"
                                      "0 call\n"
                                      "0 hero x=1\n"
                                      "0 item name=bomb\n"
@@ -181,6 +182,7 @@ TEST(SimBattleRun, RefusedActionsAreReportedAndTheBattleGoesOn) {
         "refused: no tower",
         "refused: no sale on the first level",
         "refused: not inactive",
+        "refused: not inactive",
         "refused: no wave announced",
         "refused: not available yet (the simulator plays no hero yet)",
         "refused: not available yet (the simulator plays no battle item yet)",
@@ -199,7 +201,7 @@ TEST(SimBattleRun, RefusedActionsAreReportedAndTheBattleGoesOn) {
     }
     EXPECT_FALSE(report.actions.back().done) << "level 0 has no ninth wave";
     ASSERT_FALSE(report.waves.empty());
-    EXPECT_EQ(report.actions[13].at, report.waves[0].announcedAt) << "w1: the frame after the announcement";
+    EXPECT_EQ(report.actions[14].at, report.waves[0].announcedAt) << "w1: the frame after the announcement";
     EXPECT_EQ(report.waves[0].calledBy, "script");
     // Only wave 1 was called: the rest wait, and the battle runs to --max-time.
     EXPECT_FALSE(report.finished);
