@@ -31,6 +31,7 @@ struct FakeBattle : sw::UnitHost {
     std::vector<sw::Unit*> units;
     void addUnit(sw::Unit&) override {}
     void death(sw::Unit& unit) override { unit.stopAllLoopedSounds(); }
+    bool eraseUnit(sw::Unit& unit) override { return std::erase(units, &unit) > 0; }
     sw::Unit* getUnitByName(const std::string& name) override {
         for (sw::Unit* unit : units) {
             if (unit->getName() == name) {

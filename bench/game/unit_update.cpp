@@ -44,6 +44,7 @@ struct CountingHost : UnitHost {
     long effects = 0;
     void addUnit(Unit&) override {}
     void death(Unit&) override {}
+    bool eraseUnit(Unit&) override { return false; }
     Unit* getUnitByName(const std::string&) override { return nullptr; }
     void applyDamageBySector(Unit&) override {}
     void createEffect(Unit&, Unit&, const std::string&) override { ++effects; }

@@ -102,7 +102,7 @@ public:
     void createEffect(Unit& shooter, Unit& target, const std::string& effect) override;
 
     // False when the unit is not among the units.
-    bool eraseUnit(Unit& unit);
+    bool eraseUnit(Unit& unit) override;
     // The first unit whose parameter "routeunit" is true becomes the route unit, or none.
     void refreshRouteUnit();
     // Points a dynamic route point at the route unit's current position, or stops it following

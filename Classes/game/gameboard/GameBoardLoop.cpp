@@ -76,6 +76,11 @@ void GameBoard::update(float dt) {
     std::vector<Unit::Pointer> arrived;
     for (const Unit::Pointer& unit : snapshot) {
         unit->update(dt);
+        // A bullet's end is never a kill nor an arrival: it leaves the board itself when its
+        // death state ends, hit or miss.
+        if (unit->isBullet()) {
+            continue;
+        }
         if (unit->getCurrentHealth() <= 0 && !isDying(*unit)) {
             dead.push_back(unit);
         } else if (unit->getMoveFinished() && unit->getType() == UnitType::creep) {

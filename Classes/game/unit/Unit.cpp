@@ -6,6 +6,7 @@
 #include "base/Macros.h"
 #include "common.h"
 #include "game/DataBase.h"
+#include "game/unit/Bullet.h"
 #include "game/unit/UnitHost.h"
 #include "loadxml/xmlLoader.h"
 #include "support/UnitEquipment/TowerEquipment.h"
@@ -401,13 +402,25 @@ void Unit::on_shoot(int index) {
     runEvent("on_shoot" + shot);
     runEvent("on_shoot" + shot + "_byangle" + angle);
     runEvent("on_shoot_byangle" + angle);
-    if (!_bullet.empty()) {
-        log_once("Unit: [%s] fires bullets [%s], which are not built yet; nothing is fired",
-                 getName().c_str(), _bullet.c_str());
-        return;
-    }
     // A hit may take a target off the list.
     const Targets targets = _targets;
+    if (!_bullet.empty()) {
+        const BulletParams::Entry launch = _bulletParams.get(static_cast<int>(_mover.getCurrentAngle()));
+        for (const Pointer& target : targets) {
+            if (!target) {
+                continue;
+            }
+            const Bullet::Pointer bullet = Bullet::create(_bullet, this, target.ptr(), float(launch.rotation),
+                                                          getPosition() + launch.offset);
+            if (!bullet) {
+                continue;
+            }
+            bullet->setType(UnitType::tower);
+            bullet->setLevel(getLevel());
+            UnitHost::add(*bullet);
+        }
+        return;
+    }
     for (const Pointer& target : targets) {
         applyDamageToTarget(target.ptr());
     }

@@ -52,6 +52,9 @@ public:
     // Targets, last damager, skills and bar go; the machine restarts in "sleep".
     virtual void clear();
     virtual void incFrag();
+    // A bullet's end is neither a kill nor an arrival: the board leaves it to the bullet.
+    // The type cannot tell, since shooters re-type their bullets.
+    virtual bool isBullet() const { return false; }
     // The description, then the machine's current state entered again.
     void load(const pugi::xml_node& element) override;
     bool loadXmlEntity(const std::string& name, const pugi::xml_node& element) override;

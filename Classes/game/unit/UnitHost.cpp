@@ -28,6 +28,10 @@ void UnitHost::dead(Unit& unit) {
     }
 }
 
+bool UnitHost::erase(Unit& unit) {
+    return installed && installed->eraseUnit(unit);
+}
+
 Unit* UnitHost::find(const std::string& name) {
     return installed ? installed->getUnitByName(name) : nullptr;
 }

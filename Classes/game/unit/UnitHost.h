@@ -18,6 +18,8 @@ public:
     virtual void addUnit(Unit& unit) = 0;
     // The unit's death state has ended; the board takes it off.
     virtual void death(Unit& unit) = 0;
+    // Takes the unit off the board's units at once; false when it is not among them.
+    virtual bool eraseUnit(Unit& unit) = 0;
     // The first unit on the board with that node name, or null.
     virtual Unit* getUnitByName(const std::string& name) = 0;
     virtual void applyDamageBySector(Unit& attacker) = 0;
@@ -32,6 +34,7 @@ public:
     // The calls units make: each does nothing without a host.
     static void add(Unit& unit);
     static void dead(Unit& unit);
+    static bool erase(Unit& unit);
     static Unit* find(const std::string& name);
     static void damageBySector(Unit& attacker);
     static void effect(Unit& shooter, Unit& target, const std::string& effect);

@@ -100,6 +100,7 @@ class Board : public UnitHost {
 public:
     void addUnit(Unit&) override {}
     void death(Unit& unit) override { _dead.push_back(&unit); }
+    bool eraseUnit(Unit&) override { return false; }
     Unit* getUnitByName(const std::string&) override { return nullptr; }
     void applyDamageBySector(Unit&) override {}
     void createEffect(Unit&, Unit&, const std::string&) override {}

@@ -82,8 +82,13 @@ TEST_F(Indicator, MissingSquareIsAContentErrorAndTheBarStillExists) {
 struct RecordingHost : UnitHost {
     std::vector<std::string> calls;
     Unit* found = nullptr;
+    bool erased = true;
     void addUnit(Unit&) override { calls.push_back("addUnit"); }
     void death(Unit&) override { calls.push_back("death"); }
+    bool eraseUnit(Unit&) override {
+        calls.push_back("eraseUnit");
+        return erased;
+    }
     Unit* getUnitByName(const std::string& name) override {
         calls.push_back("getUnitByName " + name);
         return found;
@@ -100,6 +105,7 @@ TEST(UnitHostSeam, CallsReachTheInstalledHostAndNothingWithoutOne) {
     EXPECT_EQ(UnitHost::find("gun"), nullptr);
     UnitHost::add(*someUnit);
     UnitHost::dead(*someUnit);
+    EXPECT_FALSE(UnitHost::erase(*someUnit)) << "no board, nothing to take the unit off";
     UnitHost::damageBySector(*someUnit);
     UnitHost::effect(*someUnit, *someUnit, "spark");
 
@@ -109,11 +115,15 @@ TEST(UnitHostSeam, CallsReachTheInstalledHostAndNothingWithoutOne) {
     EXPECT_EQ(UnitHost::current(), &host);
     UnitHost::add(*someUnit);
     UnitHost::dead(*someUnit);
+    EXPECT_TRUE(UnitHost::erase(*someUnit));
+    host.erased = false;
+    EXPECT_FALSE(UnitHost::erase(*someUnit)) << "the board's answer comes back";
     EXPECT_EQ(UnitHost::find("gun"), someUnit);
     UnitHost::damageBySector(*someUnit);
     UnitHost::effect(*someUnit, *someUnit, "spark");
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"addUnit", "death", "getUnitByName gun",
-                                                    "applyDamageBySector", "createEffect spark"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"addUnit", "death", "eraseUnit", "eraseUnit", "getUnitByName gun",
+                                        "applyDamageBySector", "createEffect spark"}));
     resetGame();
     EXPECT_EQ(UnitHost::current(), nullptr) << "the game's reset forgets the host";
 }

@@ -38,6 +38,10 @@ struct RecordingHost : UnitHost {
     std::vector<Unit*> units;
     void addUnit(Unit& unit) override { calls.push_back("addUnit " + unit.getName()); }
     void death(Unit& unit) override { calls.push_back("death " + unit.getName()); }
+    bool eraseUnit(Unit& unit) override {
+        calls.push_back("eraseUnit " + unit.getName());
+        return false;
+    }
     Unit* getUnitByName(const std::string& name) override;
     void applyDamageBySector(Unit& attacker) override {
         calls.push_back("applyDamageBySector " + attacker.getName());

@@ -417,21 +417,24 @@ TEST_F(UnitFacing, ShotEventsWithAndWithoutFacing) {
     }
 }
 
-TEST_F(UnitModel, BulletUnitsFireNothingYetAndSayItOnce) {
+// A unit with a bullet hits nothing itself: each shot hands the board one bullet per target.
+TEST_F(UnitModel, BulletUnitsHandTheirBulletsToTheBoard) {
+    write("ini/units/b.xml",
+          R"(<unit name="bb" radius="5" velocity="100"><machine_unit start_state="readyfire">
+        <transitions><readyfire die="death"/><death stop="stop"/></transitions></machine_unit></unit>)");
     auto gun = unit("my_mybgun.xml", std::string(R"(<unit name="bgun" maxtargets="1" bullet="ini/units/b.xml">
         <effects><positive damage="1"/></effects><machine_unit><transitions><sleep seetarget="readyfire"/></transitions>
         <params><state_readyfire delay="0.125" charge_volume="3"/></params></machine_unit></unit>)"));
     auto target = creep(R"(health="100")");
     gun->capture_targets({target});
+    _host.calls.clear();
     for (int i = 0; i < 4; ++i) {
         gun->update(0.125f);
     }
     EXPECT_EQ(target->getCurrentHealth(), 100.f);
-    int lines = 0;
-    for (const std::string& line : _log.lines()) {
-        lines += line.find("[bgun] fires bullets") != std::string::npos;
-    }
-    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(_host.calls, (std::vector<std::string>{"addUnit bb", "addUnit bb", "addUnit bb"}))
+        << "one bullet a shot of the volley of three";
+    gun->capture_targets({});
 }
 
 constexpr char kMortal[] = R"(<unit name="creep" health="5" pairunitname="twin">

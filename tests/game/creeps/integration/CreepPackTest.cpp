@@ -30,6 +30,7 @@ struct DeathsHost : UnitHost {
     std::vector<std::string> deaths;
     void addUnit(Unit&) override {}
     void death(Unit& unit) override { deaths.push_back(unit.getName()); }
+    bool eraseUnit(Unit&) override { return false; }
     Unit* getUnitByName(const std::string&) override { return nullptr; }
     void applyDamageBySector(Unit&) override {}
     void createEffect(Unit&, Unit&, const std::string&) override {}
