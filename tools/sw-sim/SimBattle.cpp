@@ -548,6 +548,12 @@ std::string endStateHash(const GameBoard& board, const FinishLevelParams& finish
     return hash.hex();
 }
 
+int countBullets(const GameBoard& board) {
+    const std::vector<Unit::Pointer>& units = board.getUnits();
+    return int(std::count_if(units.begin(), units.end(),
+                             [](const Unit::Pointer& unit) { return unit->isBullet(); }));
+}
+
 std::string traceLine(const HeadlessBattle::Event& event) {
     using Kind = HeadlessBattle::Event::Kind;
     const auto at = [&] { return "(" + seconds(event.position.x) + ", " + seconds(event.position.y) + ")"; };
@@ -743,13 +749,16 @@ bool playBattle(const SimOptions& options, const Script& script, SimReport& repo
             }
             if (finishFrame >= 0) {
                 const double after = double(frames - finishFrame) * dt;
-                if (board.getDying().empty()) {
+                const int dying = int(board.getDying().size());
+                const int bullets = countBullets(board);
+                if (dying == 0 && bullets == 0) {
                     report.dyingEmptied = true;
                     report.dyingSeconds = after;
                     break;
                 }
                 if (after + epsilon >= kDyingGrace) {
-                    report.dyingLeft = int(board.getDying().size());
+                    report.dyingLeft = dying;
+                    report.bulletsLeft = bullets;
                     report.dyingSeconds = after;
                     break;
                 }

@@ -75,10 +75,12 @@ struct SimReport {
     // Early-call bonuses and dig costs, for the money balance.
     int bonuses = 0;
     int digCosts = 0;
-    // After the finish: whether the dying set emptied within 10 s, and how long it took.
+    // After the finish: whether the dying set emptied and the last bullet left within 10 s,
+    // how long it took, and what stayed when it did not.
     bool dyingEmptied = false;
     double dyingSeconds = 0;
     int dyingLeft = 0;
+    int bulletsLeft = 0;
 };
 
 // Plays the battle in this process. The process must be between battles (no frame

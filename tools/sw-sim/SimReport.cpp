@@ -124,10 +124,11 @@ std::string formatText(const SimReport& report) {
     out += "frames " + integer(report.frames) + ", battle time " + number(report.battleTime) + ", hash " +
            report.hash + "\n";
     if (report.finished) {
-        out += report.dyingEmptied
-                   ? "dying set empty " + number(report.dyingSeconds) + " s after the finish\n"
-                   : "dying set NOT empty " + number(report.dyingSeconds) +
-                         " s after the finish: " + integer(report.dyingLeft) + " left\n";
+        out += report.dyingEmptied ? "dying set empty, no bullet left " + number(report.dyingSeconds) +
+                                         " s after the finish\n"
+                                   : "dying set NOT empty or bullets left " + number(report.dyingSeconds) +
+                                         " s after the finish: " + integer(report.dyingLeft) + " dying, " +
+                                         integer(report.bulletsLeft) + " bullets\n";
     }
     return out;
 }
@@ -185,7 +186,8 @@ std::string formatJson(const SimReport& report) {
     if (report.finished) {
         out += std::string(",\"dying_emptied\":") + (report.dyingEmptied ? "true" : "false") +
                ",\"dying_seconds\":" + number(report.dyingSeconds) +
-               ",\"dying_left\":" + integer(report.dyingLeft);
+               ",\"dying_left\":" + integer(report.dyingLeft) +
+               ",\"bullets_left\":" + integer(report.bulletsLeft);
     }
     return out + "}\n";
 }
