@@ -6,7 +6,7 @@
 #include "base/Log.h"
 #include "common.h"
 #include "core/Director.h"
-#include "loadxml/Crypto.h"
+#include "game/LevelUnitCount.h"
 #include "loadxml/xmlProperties.h"
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
@@ -25,9 +25,6 @@ namespace {
 constexpr char kDescription[] = "ini/my_mylevelloadingscene.xml";
 constexpr char kBarImage[] = "images/my_myprogbar2.png";
 constexpr char kHintIndexKey[] = "level_loading_hint_index";
-// Waves of this template stand for nine raiders each.
-constexpr char kGriegoTemplate[] = "ini/maps/my_mygriego_part.xml";
-constexpr unsigned kGriegoMultiplier = 9;
 
 } // namespace
 
@@ -118,51 +115,11 @@ void LevelLoadingScene::chooseHint() {
 }
 
 void LevelLoadingScene::countUnits() {
-    const std::string prefix = kDirectoryToMaps + toStr(_levelIndex);
-    const std::string file = isFileExist(prefix + "_d.xml") ? prefix + "_d.xml" : prefix + ".xml";
-    std::shared_ptr<pugi::xml_document> doc = loadDoc("", file);
-    const pugi::xml_node waves = doc->document_element().child(_mode == 0 ? "waves" : "waves_hard");
-    for (pugi::xml_node wave : waves.children()) {
-        const std::string name = wave.attribute("name").as_string();
-        if (!name.empty()) {
-            unsigned count = wave.attribute("count").as_uint(0);
-            if (std::string(wave.attribute("template").as_string()) == kGriegoTemplate) {
-                count *= kGriegoMultiplier;
-            }
-            _units[name] += count;
-        }
-        scanUnitFile(name);
-        for (pugi::xml_node creep : wave.children()) {
-            const std::string creepName = creep.attribute("name").as_string();
-            if (!creepName.empty()) {
-                _units[creepName] += 1;
-                scanUnitFile(creepName);
-            }
-        }
-    }
-}
-
-void LevelLoadingScene::scanUnitFile(const std::string& name) {
-    if (name.empty()) {
-        return;
-    }
-    std::shared_ptr<pugi::xml_document> doc = loadDoc("", "ini/units/my_my" + name + ".xml");
-    const pugi::xml_node wave =
-        doc->document_element().child("events").child("eventlist").child("wavegenerator").child("wave");
-    for (pugi::xml_node spawned : wave.children()) {
-        const std::string spawnedName = spawned.attribute("name").as_string();
-        if (!spawnedName.empty()) {
-            _units[spawnedName] += 1;
-        }
-    }
+    _units = countLevelUnits(_levelIndex, _mode);
 }
 
 unsigned LevelLoadingScene::getCountUnitsOnLevel() const {
-    unsigned total = 0;
-    for (const auto& [name, count] : _units) {
-        total += count;
-    }
-    return total;
+    return totalLevelUnits(_units);
 }
 
 void LevelLoadingScene::loadResources() {

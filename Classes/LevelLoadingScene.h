@@ -46,7 +46,6 @@ private:
     void buildProgress();
     void chooseHint();
     void countUnits();
-    void scanUnitFile(const std::string& name);
     void loadResources();
     void startBattle();
 
