@@ -201,6 +201,13 @@ public:
     // A copy of the chosen lane; empty when the layer has no route on the board.
     Route getRandomRoute(UnitLayer layer, unsigned routeIndex, RouteSubType lane) const;
 
+    // --- The hero (GameBoardHero.cpp) ---
+
+    // Fields the hero at the "base_point" decoration nearest the first earth route and sends
+    // it to its post. The board's hero; null when there is no post, no battle or no hero file
+    // (logged; the battle goes on without one).
+    Unit* createHero();
+
 private:
     // The lane a creep of that layer takes (the draw for a random lane included), with the
     // route's position and the lane that was taken; null when no route has the layer.
