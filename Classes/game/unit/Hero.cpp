@@ -174,7 +174,8 @@ bool Hero::moveTo(const Point& point, const std::vector<TripleRoute>& routes) {
 
 void Hero::stop_update(float dt) {
     UnitDesant::stop_update(dt);
-    if (_regeneration == 0) {
+    // A hero brought to 0 this frame is dying: standing must not bring it back.
+    if (_regeneration == 0 || getCurrentHealth() <= 0) {
         return;
     }
     setCurrentHealth(std::min(fullHealth(), getCurrentHealth() + _regeneration * dt));

@@ -53,7 +53,8 @@ void UnitDesant::capture_targets(const Targets& targets) {
 
     if (_held.size() < getMaxTargets()) {
         for (const Unit::Pointer& offered : targets) {
-            if (offered && !contains(_held, offered.ptr())) {
+            if (offered && offered->getCurrentHealth() > 0 && !offered->getMoveFinished() &&
+                !contains(_held, offered.ptr())) {
                 _held.push_back(offered);
             }
         }
