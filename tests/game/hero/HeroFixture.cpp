@@ -15,7 +15,7 @@ const char* const kGuardMachine = R"(<machine_unit><transitions>
     <move stop="stop"/><move move="move"/><move die="death"/>
     <stop move="move"/><stop seetarget="readyfire"/><stop die="death"/>
     <readyfire notarget="stop"/><readyfire move="move"/><readyfire stop="stop"/><readyfire die="death"/>
-    <death stop="stop"/>
+    <death stop="stop"/><death live="stop"/>
   </transitions><params><state_death duration="5"/><state_readyfire delay="1"/></params></machine_unit>
   <mover><params><allowangles value="0,90,180,270"/><thresold value="45"/></params></mover>)";
 

@@ -230,6 +230,11 @@ TEST_F(HeroTest, TheHeroRevivesAtItsBaseWithTheRefillShown) {
         EXPECT_EQ(hero->getCurrentStateId(), MachineUnit::state_stop);
         EXPECT_EQ(hero->getBasePosition(), Point(500, 300));
         EXPECT_EQ(_host->callsStartingWith("onDeathCanceled").size(), size_t(life + 1));
+        // "live" leaves the death a second time while the first is being left: it is not
+        // finished twice.
+        for (const std::string& line : _log.lines()) {
+            EXPECT_EQ(line.find("in a cycle"), std::string::npos) << line;
+        }
         // The display follows the health again.
         hero->setCurrentHealth(50);
         EXPECT_EQ(shown.back(), 50);
