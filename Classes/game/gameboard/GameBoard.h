@@ -208,6 +208,13 @@ public:
     // needs at the item's level, or its unit file is missing, or its count is below 1.
     bool createBonusItem(const Point& position, const std::string& name);
 
+    // --- The hero (GameBoardHero.cpp) ---
+
+    // Fields the hero at the "base_point" decoration nearest the first earth route and sends
+    // it to its post. The board's hero; null when there is no post, no battle or no hero file
+    // (logged; the battle goes on without one).
+    Unit* createHero();
+
 private:
     // The lane a creep of that layer takes (the draw for a random lane included), with the
     // route's position and the lane that was taken; null when no route has the layer.

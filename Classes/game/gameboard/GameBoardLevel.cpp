@@ -119,6 +119,10 @@ void GameBoard::loadLevel(int index, GameMode mode) {
     }
     _pendingUnits = std::move(units);
     createPreloadedUnits(0);
+    // The hero joins before the first wave, at the level's post; levels without one have none.
+    if (battle && !battle->getDecorations("base_point").empty()) {
+        createHero();
+    }
 }
 
 void GameBoard::loadLevelParams(const pugi::xml_node& element) {

@@ -80,6 +80,8 @@ protected:
     virtual void on_movefinish();
     virtual void on_damage(float damage) {}
     std::string getMachineOwnerName() const override { return getName(); }
+    // A unit brought back from its death dies in full the next time.
+    void allowDeathAgain() { _deathProcessed = false; }
 
 public:
     virtual float getRate() const { return _rate; }

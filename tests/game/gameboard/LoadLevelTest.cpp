@@ -211,7 +211,9 @@ TEST_F(BoardTest, LoadingTellsTheBattleLayerInOrder) {
     load(0);
     EXPECT_EQ(_host->calls,
               (std::vector<std::string>{"excludeTower gun", "loadLevel 0 level", "startGame",
-                                        "addTowerPlace 1,2 active 1 []", "addObject walker -100"}));
+                                        "addTowerPlace 1,2 active 1 []", "addObject walker -100",
+                                        // Last, the post the hero would stand at: there is none.
+                                        "getDecorations base_point"}));
     // The game had started before the routes were set; they are there once loading is done.
     EXPECT_EQ(board().getCreepsRoutes().size(), 1u);
 }
@@ -239,7 +241,8 @@ TEST_F(BoardTest, MissingLevelFileGivesAnEmptyBattle) {
     }
     EXPECT_TRUE(board().getCreepsRoutes().empty());
     EXPECT_TRUE(WaveGenerator::shared().waves().empty());
-    EXPECT_EQ(_host->calls, (std::vector<std::string>{"loadLevel 7 none", "startGame"}));
+    EXPECT_EQ(_host->calls,
+              (std::vector<std::string>{"loadLevel 7 none", "startGame", "getDecorations base_point"}));
 }
 
 TEST_F(BoardTest, MissingElementsAreNamed) {
