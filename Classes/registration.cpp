@@ -1,6 +1,7 @@
 #include "registration.h"
 
 #include "ObjectFactory.h"
+#include "game/EventsGame.h"
 #include "support/MenuItemCooldown.h"
 
 namespace sw {
@@ -16,12 +17,12 @@ void registration() {
     Factory& factory = Singlton<Factory>::shared();
     // The game's types, booked in this fixed order. The commented rows keep the places of
     // types the game does not define; content naming them builds nothing.
-    // factory.book<EventCreateUnit>("createunit");
-    // factory.book<EventWildFire>("createwildfire");
-    // factory.book<EventAreaDamage>("areadamage");
-    // factory.book<EventWaveGenerator>("wavegenerator");
-    // factory.book<EventPlayerDamage>("playerdamage");
-    // factory.book<EventKillTarget>("killtarget");
+    factory.book<EventCreateUnit>("createunit");
+    factory.book<EventWildFire>("createwildfire");
+    factory.book<EventAreaDamage>("areadamage");
+    factory.book<EventWaveGenerator>("wavegenerator");
+    factory.book<EventPlayerDamage>("playerdamage");
+    factory.book<EventKillTarget>("killtarget");
     // factory.book<InventoryLayer>("inventorylayer");
     // factory.book<InventoryGearList>("gearlist");
     // factory.book<UnitMenu>("unitlist");

@@ -6,6 +6,7 @@
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
 #include "loadxml/xmlLoader.h"
+#include "registration.h"
 #include "system/FileUtils.h"
 
 #include <pugixml.hpp>
@@ -18,6 +19,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sw::FileUtils::instance().setResourceRoot(sw::fuzz::scratchDirectory());
     sw::Director::getInstance()->setDesignResolutionSize(1024, 768, sw::ResolutionPolicy::ShowAll);
+    // Descriptions name the battle's events too.
+    sw::registration();
     return 0;
 }
 
