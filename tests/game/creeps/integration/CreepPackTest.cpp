@@ -5,6 +5,7 @@
 #include "media/SpriteFrame.h"
 #include "media/Texture.h"
 #include "nodes/Scene.h"
+#include "registration.h"
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
 #include "support/PackTest.h"
@@ -76,6 +77,11 @@ class CreepPack : public EngineTest {
 protected:
     void resetProcess() override { resetGame(); }
     void SetUp() override {
+        // The creeps' event lists use the battle's own event types (a splitter's split), which
+        // the game books at start-up; the factory keeps them for the process. Once per
+        // process, and before the fixture counts the live objects.
+        static const bool registered = (registration(), true);
+        (void)registered;
         EngineTest::SetUp();
         FileUtils::instance().setResourceRoot(kPack);
         FileUtils::instance().setWritablePath(_writable.path());
