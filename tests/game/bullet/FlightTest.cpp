@@ -29,7 +29,7 @@ struct LineCase {
 // The hit test is strict ("< radius") while the arrival test is not ("≤ radius"): a bullet of
 // radius 0 lands on the point and still misses.
 const LineCase kLineCases[] = {
-    {"the Part's case at 60 frames a second: within 10 points on frame 19 (about 0.3 s)", 300, 10,
+    {"300 a second to a point 100 away at 60 fps: within 10 on frame 19 (about 0.3 s)", 300, 10,
      Point(100, 0), 1.f / 60, 19, true},
     {"at 60 frames a second against a target 99 away: 9 left on frame 19, a hit", 300, 10, Point(99, 0),
      1.f / 60, 19, true},
