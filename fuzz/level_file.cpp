@@ -4,6 +4,7 @@
 // its dynamic route points followed. Besides not crashing, nothing may hang or stay alive after
 // its input.
 #include "FuzzSupport.h"
+#include "PackCatalogues.h"
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
 #include "game/CatalogueDocuments.h"
@@ -27,11 +28,6 @@
 #include <vector>
 
 namespace {
-
-std::map<std::string, sw::catalogue::Document>& catalogues() {
-    static std::map<std::string, sw::catalogue::Document> documents;
-    return documents;
-}
 
 const std::string kLevel = "ini/maps/my_mymap0.xml";
 const std::string kTemplate = "ini/maps/my_myfuzz_part.xml";
@@ -101,18 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         writeText(scratch + unit[0], unit[1]);
     }
     sw::Director::getInstance()->setDesignResolutionSize(1366, 768, sw::ResolutionPolicy::ShowAll);
-    for (const std::string& path : {sw::kGearsFile, sw::kDataBaseFile, sw::kTowersFile}) {
-        auto document = std::make_shared<pugi::xml_document>();
-        if (!document->load_file((std::string(SW_SOURCE_DIR) + "/content/" + path).c_str())) {
-            std::fprintf(stderr, "cannot read the pack's %s\n", path.c_str());
-            std::abort();
-        }
-        catalogues()[path] = document;
-    }
-    sw::catalogue::setDocumentSource([](const std::string& path) -> sw::catalogue::Document {
-        auto found = catalogues().find(path);
-        return found != catalogues().end() ? found->second : nullptr;
-    });
+    sw::fuzz::servePackCatalogues();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // on some frames and none on others. Besides not crashing, no description may hang the
 // machine (event cycles) or leave a unit or document alive after its input.
 #include "FuzzSupport.h"
+#include "PackCatalogues.h"
 #include "base/AutoreleasePool.h"
 #include "core/Director.h"
 #include "game/CatalogueDocuments.h"
@@ -50,13 +51,6 @@ struct FakeBattle : sw::UnitHost {
     void createEffect(sw::Unit&, sw::Unit&, const std::string&) override {}
 };
 
-// The pack's catalogues, parsed once: units read their tower and creep rows and their gears
-// there. Every other catalogue path answers none.
-std::map<std::string, sw::catalogue::Document>& catalogues() {
-    static std::map<std::string, sw::catalogue::Document> documents;
-    return documents;
-}
-
 const std::string kDirectory = "ini/units";
 const std::string kFile = "fuzzed.xml";
 
@@ -68,18 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sw::FileUtils::instance().setWritablePath(scratch);
     std::filesystem::create_directories(scratch + kDirectory);
     sw::Director::getInstance()->setDesignResolutionSize(1024, 768, sw::ResolutionPolicy::ShowAll);
-    for (const std::string& path : {sw::kGearsFile, sw::kDataBaseFile, sw::kTowersFile}) {
-        auto document = std::make_shared<pugi::xml_document>();
-        if (!document->load_file((std::string(SW_SOURCE_DIR) + "/content/" + path).c_str())) {
-            std::fprintf(stderr, "cannot read the pack's %s\n", path.c_str());
-            std::abort();
-        }
-        catalogues()[path] = document;
-    }
-    sw::catalogue::setDocumentSource([](const std::string& path) -> sw::catalogue::Document {
-        auto found = catalogues().find(path);
-        return found != catalogues().end() ? found->second : nullptr;
-    });
+    sw::fuzz::servePackCatalogues();
     return 0;
 }
 
