@@ -559,9 +559,7 @@ TEST_F(WaveIconTest, TheIconStandsOnTheFirstCreepsRoute) {
 
 // A sky creep sent along route 0, an earth route: it walks the sky route, and so does its icon.
 TEST_F(WaveIconTest, AWaveWhoseRouteIndexNamesAnotherLayerStillGetsItsIcon) {
-    if (board().getRandomRoute(UnitLayer::sky, 0, RouteSubType::main).empty()) {
-        GTEST_SKIP() << "the board's route choice is not built yet";
-    }
+    ASSERT_FALSE(board().getRandomRoute(UnitLayer::sky, 0, RouteSubType::main).empty());
     for (unsigned routeIndex : {0u, 5u}) {
         _host->calls.clear();
         _log.clear();
