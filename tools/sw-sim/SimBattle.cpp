@@ -34,8 +34,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace sw::sim {
 
@@ -307,22 +309,67 @@ public:
     void removeObject(Node& node) override {
         if (auto* unit = dynamic_cast<Unit*>(&node); unit && unit->getType() == UnitType::creep) {
             Creep& held = creep(*unit);
-            held.fate = held.fate == Fate::alive ? Fate::arrived : Fate::killed;
+            if (held.fate == Fate::alive) {
+                held.fate = Fate::arrived;
+                // The board takes a positive life cost just before it removes the creep.
+                if (unit->getLifeCost() > 0) {
+                    _report.lifeCosts += unit->getLifeCost();
+                    claimDamage(unit->getLifeCost());
+                }
+            } else {
+                held.fate = Fate::killed;
+            }
         }
         HeadlessBattle::removeObject(node);
     }
 
+    void loadLevel(int index, const pugi::xml_node& root) override {
+        // The level's lives are set by now; every later change comes with onPlayerDamaged.
+        _lives = money(currency::kLives);
+        HeadlessBattle::loadLevel(index, root);
+    }
+
+    void addObject(Node& node, int zOrder) override {
+        if (auto* unit = dynamic_cast<Unit*>(&node); unit && unit->getType() == UnitType::base) {
+            // The board gives the base's lives just before it shows the base.
+            const int health = strToInt(unit->getParamCollection().get("levelhealth"));
+            _report.levelHealth += health;
+            claimDamage(-health);
+        }
+        HeadlessBattle::addObject(node, zOrder);
+    }
+
+    void onPlayerDamaged() override {
+        const int lives = money(currency::kLives);
+        _unclaimed.push_back(_lives - lives);
+        _lives = lives;
+        HeadlessBattle::onPlayerDamaged();
+    }
+
+    // Lives lost that neither an arrival nor the base accounted for came from battle events.
+    void settleDamage() {
+        for (int damage : _unclaimed) {
+            _report.eventDamage += damage;
+        }
+        _unclaimed.clear();
+    }
+
     // Counts what became of the creeps into the waves, as things stand.
     void countFates() {
+        settleDamage();
+        _report.creepsOnBoard = 0;
         for (const Unit::Pointer& unit : getGameBoard().getUnits()) {
             if (unit->getType() == UnitType::creep) {
                 creep(*unit);
+                ++_report.creepsOnBoard;
             }
         }
         for (WaveRecord& record : _report.waves) {
             record.killed = record.arrived = 0;
         }
         _report.placedCreeps = 0;
+        _report.placedKilled = 0;
+        _report.placedArrived = 0;
         _report.creepsAlive = 0;
         for (const auto& [id, held] : _creeps) {
             if (held.fate == Fate::alive) {
@@ -332,6 +379,8 @@ public:
             if (!record) {
                 // Placed by the level: counted apart from every wave.
                 ++_report.placedCreeps;
+                _report.placedKilled += held.fate == Fate::killed || held.fate == Fate::dying ? 1 : 0;
+                _report.placedArrived += held.fate == Fate::arrived ? 1 : 0;
             } else if (held.fate == Fate::arrived) {
                 ++record->arrived;
             } else if (held.fate != Fate::alive) {
@@ -341,6 +390,14 @@ public:
     }
 
 private:
+    // The latest change of lives of that size, taken as accounted for.
+    void claimDamage(int damage) {
+        const auto found = std::find(_unclaimed.rbegin(), _unclaimed.rend(), damage);
+        if (found != _unclaimed.rend()) {
+            _unclaimed.erase(std::next(found).base());
+        }
+    }
+
     // A creep not seen before came with the level (placed units are not announced).
     Creep& creep(Unit& unit) {
         auto [it, added] = _creeps.try_emplace(unit.getObjectId(), Creep{-1, Fate::alive});
@@ -353,6 +410,8 @@ private:
     int _current = -1;
     bool _emitting = false;
     std::map<int, Creep> _creeps;
+    int _lives = 0;
+    std::vector<int> _unclaimed;
 };
 
 std::string actionText(const Action& action) {
@@ -697,6 +756,7 @@ bool playBattle(const SimOptions& options, const Script& script, SimReport& repo
 
             host.setClock(double(frames + 1) * dt);
             director->stepFrame(float(dt));
+            host.settleDamage();
             ++frames;
             player.setClock(now());
 

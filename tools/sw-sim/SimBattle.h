@@ -72,6 +72,16 @@ struct SimReport {
     // the board at the end (not dying).
     int placedCreeps = 0;
     int creepsAlive = 0;
+    // What became of the placed creeps, and the creeps the board itself holds at the end (not
+    // dying), which must be those counted alive.
+    int placedKilled = 0;
+    int placedArrived = 0;
+    int creepsOnBoard = 0;
+    // For the lives balance: the base's "levelhealth", the life costs of the creeps that
+    // arrived, and the damage the board took from anything else (battle events).
+    int levelHealth = 0;
+    int lifeCosts = 0;
+    int eventDamage = 0;
     // Early-call bonuses and dig costs, for the money balance.
     int bonuses = 0;
     int digCosts = 0;

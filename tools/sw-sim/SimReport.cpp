@@ -118,9 +118,12 @@ std::string formatText(const SimReport& report) {
            integer(report.startLives) + ", stars " + integer(report.stars) + ", money " +
            integer(report.levelMoney) + " + reserve " + integer(report.reserveMoney) + "\n";
     out += "finish " + finishValues(report, " ") + ", level score " + number(report.levelScore) +
-           ", placed creeps " + integer(report.placedCreeps) + ", creeps alive " +
-           integer(report.creepsAlive) + ", bonuses " + integer(report.bonuses) + ", dig costs " +
-           integer(report.digCosts) + "\n";
+           ", placed creeps " + integer(report.placedCreeps) + " (killed " + integer(report.placedKilled) +
+           ", arrived " + integer(report.placedArrived) + "), creeps alive " + integer(report.creepsAlive) +
+           " (on the board " + integer(report.creepsOnBoard) + "), bonuses " + integer(report.bonuses) +
+           ", dig costs " + integer(report.digCosts) + ", level health " + integer(report.levelHealth) +
+           ", life costs " + integer(report.lifeCosts) + ", event damage " + integer(report.eventDamage) +
+           "\n";
     out += "frames " + integer(report.frames) + ", battle time " + number(report.battleTime) + ", hash " +
            report.hash + "\n";
     if (report.finished) {
@@ -180,8 +183,14 @@ std::string formatJson(const SimReport& report) {
            ",\"reserve\":" + integer(report.reserveMoney) + ",\"finish\":[" + finishValues(report, ",") +
            "],\"level_score\":" + number(report.levelScore) +
            ",\"placed_creeps\":" + integer(report.placedCreeps) +
-           ",\"creeps_alive\":" + integer(report.creepsAlive) + ",\"bonuses\":" + integer(report.bonuses) +
-           ",\"dig_costs\":" + integer(report.digCosts) + ",\"frames\":" + integer(report.frames) +
+           ",\"placed_killed\":" + integer(report.placedKilled) +
+           ",\"placed_arrived\":" + integer(report.placedArrived) +
+           ",\"creeps_alive\":" + integer(report.creepsAlive) +
+           ",\"creeps_on_board\":" + integer(report.creepsOnBoard) +
+           ",\"bonuses\":" + integer(report.bonuses) + ",\"dig_costs\":" + integer(report.digCosts) +
+           ",\"level_health\":" + integer(report.levelHealth) +
+           ",\"life_costs\":" + integer(report.lifeCosts) +
+           ",\"event_damage\":" + integer(report.eventDamage) + ",\"frames\":" + integer(report.frames) +
            ",\"battle_time\":" + number(report.battleTime) + ",\"hash\":\"" + report.hash + "\"";
     if (report.finished) {
         out += std::string(",\"dying_emptied\":") + (report.dyingEmptied ? "true" : "false") +
