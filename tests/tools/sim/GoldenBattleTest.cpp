@@ -27,9 +27,9 @@ struct Golden {
 };
 
 const Golden kGoldens[] = {
-    {"0", "normal", "0", "win", 1, 8, 84, 0, 8079, "a3829f512a03a700"},
-    {"1", "normal", "1", "win", 1, 2, 77, 0, 13628, "6262fec58212e145"},
-    {"1", "hard", "1", "loss", 0, 0, 27, 0, 1983, "9240c007999d5e51"},
+    {"0", "normal", "0", "win", 2, 16, 112, 0, 7663, "8565c8d7d78e4784"},
+    {"1", "normal", "1", "win", 2, 15, 91, 0, 13294, "f95e6d0d7bad5ff5"},
+    {"1", "hard", "1", "win", 2, 6, 58, 0, 13546, "948c9109f0124d6e"},
 };
 
 void PrintTo(const Golden& golden, std::ostream* out) {
