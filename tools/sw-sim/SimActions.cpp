@@ -40,7 +40,7 @@ std::string sendHero(Unit* unit, const Point& target) {
     }
     const Point from = hero->getPosition();
     if (!hero->moveTo(target)) {
-        return "refused: no path to " + point(target) + " along the routes";
+        return "refused: no path from " + point(from) + " to " + point(target) + " along the routes";
     }
     return "sent the hero from " + point(from) + " to " + point(target) + " over " +
            toStr(int(hero->getPath().size())) + " points";
