@@ -126,7 +126,10 @@ TEST_F(DemoBattleSceneTest, EveryTowerAtItsTopLevelFacesEveryCreepAndTheBattleEn
                                                   {"rocket", 3},
                                                   {"tesla", 3}}));
 
+    // The battle music the host drew plays.
     auto& sounds = dynamic_cast<RecordingAudioBackend&>(AudioPlayer::instance().backend());
+    EXPECT_TRUE(sounds.isMusicPlaying());
+    EXPECT_EQ(std::filesystem::path(sounds.musicPath()).parent_path().filename(), "music");
     sounds.clearCalls();
     step(40 * 60);
     EXPECT_NEAR(battle->getBattleTime(), 40 + 1.f / 60, 0.01);
@@ -163,8 +166,10 @@ TEST_F(DemoBattleSceneTest, EveryTowerAtItsTopLevelFacesEveryCreepAndTheBattleEn
             played.insert(std::filesystem::path(call.path).stem().string());
         }
     }
-    for (const char* stem : {"ackack_shoot", "nitrogen_shoot", "howitzer_shoot", "firegun_shoot",
-                             "tesla_shoot", "flaregun_shoot", "laser_shoot", "creep_death"}) {
+    // Every tower's shot, the impacts, the laser's charge, a death and the blimp's propeller.
+    for (const char* stem : {"ackack_shoot", "nitrogen_shoot", "howitzer_shoot", "explosion", "firegun_shoot",
+                             "tesla_shoot", "flaregun_shoot", "flaregun_racket_hit", "laser_charge",
+                             "laser_shoot", "creep_death", "blimp_move"}) {
         EXPECT_EQ(played.count(stem), 1u) << stem;
     }
     EXPECT_EQ(contentProblems(log), std::vector<std::string>{});
