@@ -12,6 +12,7 @@
 #include "support/EngineTest.h"
 #include "support/LogCapture.h"
 #include "support/PackTest.h"
+#include "support/ScoreCounter.h"
 #include "support/TempDir.h"
 #include "system/AudioPlayer.h"
 #include "system/DeviceLanguage.h"
@@ -88,6 +89,9 @@ protected:
 
 TEST_F(DemoBattleSceneTest, EveryTowerAtItsTopLevelFacesEveryCreepAndTheBattleEndsWithTheScene) {
     LogCapture log;
+    // The demo's builds are paid from its own level money; the player's saved reserve is
+    // never touched.
+    ScoreCounter::shared().setMoney(currency::kReserveMoney, 40, true);
     DemoBattleScene* demo = showDemo();
     ASSERT_NE(demo, nullptr);
     ASSERT_EQ(director()->getRunningScene(), demo);
@@ -125,6 +129,7 @@ TEST_F(DemoBattleSceneTest, EveryTowerAtItsTopLevelFacesEveryCreepAndTheBattleEn
                                                   {"mortar", 3},
                                                   {"rocket", 3},
                                                   {"tesla", 3}}));
+    EXPECT_EQ(ScoreCounter::shared().getMoney(currency::kReserveMoney), 40);
 
     // The battle music the host drew plays.
     auto& sounds = dynamic_cast<RecordingAudioBackend&>(AudioPlayer::instance().backend());
