@@ -30,6 +30,7 @@ const Golden kGoldens[] = {
     {"0", "normal", "0", "win", 1, 8, 84, 0, 8079, "a3829f512a03a700"},
     {"1", "normal", "1", "win", 1, 2, 77, 0, 13628, "6262fec58212e145"},
     {"1", "hard", "1", "loss", 0, 0, 27, 0, 1983, "9240c007999d5e51"},
+    {"6", "normal", "6", "win", 2, 17, 262, 0, 20003, "0273b141941ce65f"},
 };
 
 void PrintTo(const Golden& golden, std::ostream* out) {
