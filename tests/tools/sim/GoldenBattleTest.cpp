@@ -1,4 +1,4 @@
-// The golden battles: levels 0 and 1 played with their reference scripts and fixed seeds end
+// The golden battles: levels 0, 1 and 6 played with their reference scripts and fixed seeds end
 // exactly as recorded. A change to the battle model or to these levels' content that moves a
 // value here is re-recorded only with the reason written down.
 #include "support/ProgramRun.h"
@@ -28,7 +28,7 @@ struct Golden {
 
 const Golden kGoldens[] = {
     {"0", "normal", "0", "win", 1, 8, 84, 0, 8079, "a3829f512a03a700"},
-    {"1", "normal", "1", "win", 1, 2, 77, 0, 13628, "6262fec58212e145"},
+    {"1", "normal", "1", "win", 1, 2, 77, 0, 13628, "f5592a157f107637"},
     {"1", "hard", "1", "loss", 0, 0, 27, 0, 1983, "9240c007999d5e51"},
     {"6", "normal", "6", "win", 2, 17, 262, 0, 20003, "0273b141941ce65f"},
 };

@@ -474,14 +474,9 @@ TEST_F(SwCheck, LaterLevelsThatMixKindsPass) {
 
 // Units as the finished pack describes them pass: turning towers with their parameters,
 // event lists and children, a laser's four origins, a sector bullet with launch offsets, a
-<<<<<<< HEAD
 // parabolic bullet that sticks and burns, a healer's effect, a stamp's event list running the
-// unit's own action, resistances above 1, and a hero whose death leaves on the hero's own
-// "live".
-=======
-// parabolic bullet that sticks and burns, a healer's effect, resistances above 1, a hero
-// whose death leaves on the hero's own "live", and a creep that emits a wave of its own.
->>>>>>> wt/content
+// unit's own action, resistances above 1, a hero whose death leaves on the hero's own "live",
+// and a creep that emits a wave of its own.
 TEST_F(SwCheck, CompleteUnitsPass) {
     const ToolRun result = run(root("unit-complete"));
     EXPECT_EQ(result.status, 0) << testing::PrintToString(result.lines) << result.err;
