@@ -331,7 +331,7 @@ BENCHMARK(BM_RefreshTargets)
     ->Args({40, 200, 1})
     ->Args({200, 2000, 1})
     ->Iterations(kFrames)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 
 // The towers fire (a direct hit each, no bullets) and the creeps walk on their own.
 void BM_BoardFrame(benchmark::State& state) {
@@ -359,7 +359,7 @@ BENCHMARK(BM_BoardFrame)
     ->Args({40, 200})
     ->Args({200, 2000})
     ->Iterations(kFrames)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
