@@ -8,6 +8,7 @@
 // share, BM_ShotEffects the effects' alone.
 #include "GameReset.h"
 #include "ImageManager.h"
+#include "ScratchPack.h"
 #include "core/Director.h"
 #include "game/HeadlessBattle.h"
 #include "game/effects/ShootsEffects.h"
@@ -27,8 +28,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +36,6 @@ namespace {
 
 using namespace sw;
 
-const std::string kPack = SW_CONTENT_DIR;
 constexpr float kFrame = 1.f / 60;
 constexpr std::size_t kEffects = 500;
 // The frost patches come first, up to this many; then the streams and fire marks below; the
@@ -79,30 +77,23 @@ constexpr char kTarget[] = R"(<unit name="runner" health="1e9"><paramcollection>
     <random_bullet value="16x10"/><head value="0x30"/><bodysize value="30x40"/><bodycenter value="0x20"/>
     </paramcollection></unit>)";
 
-constexpr char kTowers[] = R"(<towers><tower name="gun"><cost value="70"/><sell value="0.6"/>
-    <minlevel value="0"/><availabledForBuild value="yes"/></tower></towers>)";
-
 // A battle without a level over a resource root of its own, which falls back on the built
 // pack for the art the effects show.
 class Range {
 public:
     Range() {
         resetGame();
-        char pattern[] = "/tmp/sw-bench-bullets-XXXXXX";
-        _root = std::string(mkdtemp(pattern)) + "/";
-        write("ini/my_mydatabase.xml", "<database/>");
-        write("ini/my_mytowers.xml", kTowers);
-        write("ini/units/bullets/line.xml", kLine);
-        write("ini/units/bullets/homing.xml", kHoming);
-        write("ini/units/bullets/arc.xml", kArc);
-        write("ini/units/towers/my_mygun1.xml", kShooter);
-        write("ini/units/frost.xml", kFrostTower);
-        write("ini/units/zapper.xml", kZapper);
-        write("ini/units/runner.xml", kTarget);
-        FileUtils& files = FileUtils::instance();
-        files.setResourceRoot(_root);
-        files.setWritablePath(_root);
-        files.setSearchPaths({"", kPack});
+        _pack.write("ini/my_mydatabase.xml", "<database/>");
+        _pack.write("ini/my_mytowers.xml", bench::kTowerCatalogue);
+        _pack.write("ini/units/bullets/line.xml", kLine);
+        _pack.write("ini/units/bullets/homing.xml", kHoming);
+        _pack.write("ini/units/bullets/arc.xml", kArc);
+        _pack.write("ini/units/towers/my_mygun1.xml", kShooter);
+        _pack.write("ini/units/frost.xml", kFrostTower);
+        _pack.write("ini/units/zapper.xml", kZapper);
+        _pack.write("ini/units/runner.xml", kTarget);
+        _pack.use();
+        FileUtils::instance().setSearchPaths({"", SW_CONTENT_DIR});
         TextureCache::instance().setDeterministic(true);
         for (const char* atlas : {"gameother", "tesla_lighting"}) {
             ImageManager::shared().load_plist(std::string("images/") + atlas + ".plist", atlas);
@@ -126,7 +117,6 @@ public:
         shooter = near = far = nullptr;
         _host.reset();
         resetGame();
-        std::filesystem::remove_all(_root);
     }
 
     // Half lines (half of those steering), half arcs; each stands among the objects.
@@ -220,13 +210,8 @@ private:
         _units.push_back(made);
         return made;
     }
-    void write(const std::string& relative, const std::string& contents) const {
-        const std::filesystem::path path = _root + relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << contents;
-    }
 
-    std::string _root;
+    bench::ScratchPack _pack{"bullets"};
     std::unique_ptr<HeadlessBattle> _host;
     std::vector<Unit::Pointer> _units;
     std::vector<Bullet::Pointer> _bullets;

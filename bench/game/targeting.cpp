@@ -6,11 +6,11 @@
 // targeting's share of the frame. "idle" towers stand off the map, beyond every creep: each
 // one scans the whole board every frame, the refresh's worst case.
 #include "GameReset.h"
+#include "ScratchPack.h"
 #include "game/BattleHost.h"
 #include "game/gameboard/GameBoard.h"
 #include "nodes/Node.h"
 #include "support/ScoreCounter.h"
-#include "system/FileUtils.h"
 #include "system/Random.h"
 
 #include <benchmark/benchmark.h>
@@ -19,10 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,54 +143,31 @@ constexpr char kDatabase[] = R"(<database><creeps><creep>0</creep>
     <health>1e6</health><armor>0</armor><electroResist>1</electroResist><velocity>60</velocity>
     <lifecost>1</lifecost></creeps></database>)";
 
-const std::string kPack = SW_CONTENT_DIR;
-
-constexpr char kTowers[] = R"(<towers><tower name="gun"><cost value="70"/><sell value="0.6"/>
-    <minlevel value="0"/><availabledForBuild value="yes"/></tower></towers>)";
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Moves along its route as a wave creep does, facing one of eight directions.
-constexpr char kCreep[] = R"(<unit name="creep" unittype="creep">
-    <mover><params><allowangles value="0,45,90,135,180,225,270,315"/><thresold value="23"/></params></mover>
-    <machine_unit><transitions><sleep move="move"/><move stop="stop"/><stop move="move"/></transitions>
-    </machine_unit></unit>)";
+const std::string kCreep = std::string(R"(<unit name="creep" unittype="creep">)") + bench::kEightFacings +
+                           bench::kWalker + "</unit>";
 
-// The tower cycle of the pack's direct-hit towers: each target handed over is news to it.
 std::string towerDescription(int targets) {
     return R"(<unit name="gun" unittype="tower" radius="150" allowtargets="earth" maxtargets=")" +
-           std::to_string(targets) + R"(">
-    <effects><positive damage="1"/></effects>
-    <machine_unit><transitions>
-        <sleep seetarget="cocking"/><cocking ready="readyfire"/><readyfire charge="charging"/>
-        <readyfire notarget="waittarget"/><charging ready="waittarget"/><waittarget seetarget="readyfire"/>
-        <waittarget relax="relaxation"/><relaxation sleep="sleep"/></transitions>
-    <params><state_cocking duration="0.25"/><state_readyfire delay="0.25" charge_volume="4"/>
-        <state_charging duration="1"/><state_waittarget duration="0.5"/><state_relaxation duration="0.5"/>
-    </params></machine_unit></unit>)";
+           std::to_string(targets) + R"("><effects><positive damage="1"/></effects>)" + bench::kTowerCycle +
+           "</unit>";
 }
 
 class Battle {
 public:
     Battle(int towers, int creeps, bool idle) {
         resetGame();
-        char pattern[] = "/tmp/sw-bench-targeting-XXXXXX";
-        _root = std::string(mkdtemp(pattern)) + "/";
-        write("ini/my_mygearparams.xml", fileText(kPack + "ini/my_mygearparams.xml"));
-        write("images/my_mysquare.png", fileText(kPack + "images/my_mysquare.png"));
-        write("ini/my_mytowers.xml", kTowers);
-        write("ini/my_mydatabase.xml", kDatabase);
-        write("ini/units/my_mycreep.xml", kCreep);
+        _pack.copyFromPack("ini/my_mygearparams.xml");
+        _pack.copyFromPack("images/my_mysquare.png");
+        _pack.write("ini/my_mytowers.xml", bench::kTowerCatalogue);
+        _pack.write("ini/my_mydatabase.xml", kDatabase);
+        _pack.write("ini/units/my_mycreep.xml", kCreep);
         // The catalogue's tower needs its first level's file.
-        write("ini/units/towers/my_mygun1.xml", towerDescription(1));
+        _pack.write("ini/units/towers/my_mygun1.xml", towerDescription(1));
         for (int targets = 1; targets <= 3; ++targets) {
-            write("ini/units/gun" + std::to_string(targets) + ".xml", towerDescription(targets));
+            _pack.write("ini/units/gun" + std::to_string(targets) + ".xml", towerDescription(targets));
         }
-        FileUtils::instance().setResourceRoot(_root);
-        FileUtils::instance().setWritablePath(_root);
+        _pack.use();
         _host = std::make_unique<Host>();
 
         // Towers first, as a level's build order leaves them before the waves.
@@ -226,7 +200,6 @@ public:
         _creeps.clear();
         _host.reset();
         resetGame();
-        std::filesystem::remove_all(_root);
     }
 
     GameBoard& board() { return _host->board; }
@@ -274,13 +247,8 @@ private:
         }
         return unit;
     }
-    void write(const std::string& relative, const std::string& contents) const {
-        const std::filesystem::path path = _root + relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << contents;
-    }
 
-    std::string _root;
+    bench::ScratchPack _pack{"targeting"};
     std::unique_ptr<Host> _host;
     std::vector<Unit::Pointer> _creeps;
     std::size_t _units = 0;
