@@ -1,5 +1,6 @@
 #include "SceneBuilder.h"
 
+#include "DemoBattleScene.h"
 #include "LevelLoadingScene.h"
 #include "base/Log.h"
 
@@ -8,6 +9,9 @@ namespace sw {
 IntrusivePtr<Scene> buildScene(const std::string& name) {
     if (name == "game0") {
         return IntrusivePtr<Scene>(LevelLoadingScene::create(0, 0));
+    }
+    if (name == "demo") {
+        return IntrusivePtr<Scene>(DemoBattleScene::create());
     }
     // The inventory and the level map are not registered: building them logs, and the
     // caller keeps the current scene.
@@ -20,7 +24,7 @@ IntrusivePtr<Scene> buildScene(const std::string& name) {
 }
 
 std::vector<std::string> sceneNames() {
-    return {"game0", "inventory", "map"};
+    return {"game0", "demo", "inventory", "map"};
 }
 
 } // namespace sw

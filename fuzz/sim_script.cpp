@@ -1,14 +1,17 @@
 // Feeds arbitrary text to the simulator's script reader. Besides not crashing, what it reads
 // must keep the script's promises: actions and errors in line order, one per line at most,
-// times finite and from 0, every tabled action with its place and a build with its tower.
+// times finite and from 0, every tabled action with its place, a build with its tower, a hero
+// move and an item drop with a finite point, an item drop with a battle item's name.
 #include "sw-sim/SimScript.h"
 
 #include "base/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sw::setLogSink([](sw::LogLevel, const std::string&) {});
@@ -40,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             action.kind == sw::sim::ActionKind::Sell || action.kind == sw::sim::ActionKind::Dig;
         if (onPlace != (action.place >= 0) ||
             (action.kind == sw::sim::ActionKind::Build) == action.tower.empty()) {
+            __builtin_trap();
+        }
+        // A hero move or an item drop has a finite point; an item is one of the battle items.
+        const std::vector<std::string>& items = sw::sim::bonusItemNames();
+        if (!std::isfinite(action.x) || !std::isfinite(action.y) ||
+            (action.kind == sw::sim::ActionKind::Item) !=
+                (std::find(items.begin(), items.end(), action.item) != items.end())) {
             __builtin_trap();
         }
     }

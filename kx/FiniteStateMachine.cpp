@@ -34,6 +34,7 @@ Event::Event(Machine& machine) : _machine(machine) {}
 // clang-format off
 void Event::set_name(Tag name) {
     SW_ASSERT(_machine.is_exist_event( name ) == false);
+    std::replace(_machine._eventTags.begin(), _machine._eventTags.end(), _name, name);
     _name = name;
 }
 
@@ -44,6 +45,7 @@ void Event::set_string_name(const std::string& name) {
 
 void State::set_name(Tag name) {
     SW_ASSERT(_machine.is_exist_state( name ) == false);
+    std::replace(_machine._stateTags.begin(), _machine._stateTags.end(), _name, name);
     _name = name;
 }
 
@@ -149,12 +151,14 @@ void Machine::addState(std::unique_ptr<State> state, Tag nameState, const CallBa
     state->_name = nameState;
     state->add_onActivateCallBack(onActivate);
     _states.push_back(std::move(state));
+    _stateTags.push_back(nameState);
 }
 
 Event& Machine::add_event(Tag nameEvent) {
     SW_ASSERT(_isvalid( _event( nameEvent ) ) == false);
     _events.push_back(std::make_unique<Event>(*this));
     _events.back()->_name = nameEvent;
+    _eventTags.push_back(nameEvent);
     return *_events.back();
 }
 
@@ -253,13 +257,11 @@ void Machine::changeState(State& next) {
 }
 
 Machine::States::const_iterator Machine::_state(Tag name) const {
-    return std::find_if(_states.begin(), _states.end(),
-                        [&](const auto& state) { return state->_name == name; });
+    return _states.begin() + (std::find(_stateTags.begin(), _stateTags.end(), name) - _stateTags.begin());
 }
 
 Machine::Events::const_iterator Machine::_event(Tag name) const {
-    return std::find_if(_events.begin(), _events.end(),
-                        [&](const auto& event) { return event->_name == name; });
+    return _events.begin() + (std::find(_eventTags.begin(), _eventTags.end(), name) - _eventTags.begin());
 }
 
 } // namespace sw::FiniteState

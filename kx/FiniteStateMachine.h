@@ -136,6 +136,8 @@ public:
     void process();
 
 private:
+    friend class Event;
+    friend class State;
     using States = std::vector<std::unique_ptr<State>>;
     using Events = std::vector<std::unique_ptr<Event>>;
 
@@ -149,6 +151,10 @@ private:
     State* _current = nullptr;
     States _states;
     Events _events;
+    // The tags of the states and events, in their order: every push looks its event up, and
+    // a scan of these stays in a cache line or two where the objects lie all over the heap.
+    std::vector<Tag> _stateTags;
+    std::vector<Tag> _eventTags;
     std::vector<Tag> _queue;
 };
 

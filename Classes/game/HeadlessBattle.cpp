@@ -81,13 +81,23 @@ HeadlessBattle::~HeadlessBattle() {
 }
 
 void HeadlessBattle::openLevel(int index, GameMode mode) {
+    _pictureOverride.clear();
     _board.loadLevel(index, mode);
     _music = drawBattleMusic();
     record(Event::Kind::music, _music);
 }
 
+void HeadlessBattle::openLevelFile(const std::string& file, const std::string& picture, GameMode mode) {
+    _pictureOverride = picture;
+    _board.loadLevelFile(file, mode);
+    _music = drawBattleMusic();
+    record(Event::Kind::music, _music);
+}
+
 void HeadlessBattle::loadLevel(int index, const pugi::xml_node& root) {
-    const std::string picture = kDirectoryToMapsImages + toStr(index + 1) + ".jpg";
+    _picture =
+        _pictureOverride.empty() ? kDirectoryToMapsImages + toStr(index + 1) + ".jpg" : _pictureOverride;
+    const std::string& picture = _picture;
     _gameArea = kDefaultGameArea;
     if (!isFileExist(picture)) {
         log("HeadlessBattle: the map picture [%s] is missing; the game area is %gx%g", picture.c_str(),

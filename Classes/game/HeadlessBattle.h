@@ -76,6 +76,10 @@ public:
     // What the battle scene does to start a battle: the board loads the level, then the
     // battle music is drawn.
     void openLevel(int index, GameMode mode);
+    // The same for a level file outside the level list, shown on that map picture.
+    void openLevelFile(const std::string& file, const std::string& picture, GameMode mode);
+    // The map picture the level was shown on, whether or not it loaded.
+    const std::string& getMapPicture() const { return _picture; }
 
     GameBoard& getGameBoard() override { return _board; }
 
@@ -165,6 +169,9 @@ private:
 
     GameBoard _board;
     IntrusivePtr<Node> _objects;
+    // Set by openLevelFile; otherwise the level index names the picture.
+    std::string _pictureOverride;
+    std::string _picture;
     Size _gameArea;
     float _waveCooldown = kDefaultWaveCooldown;
     int _largestBonus = 0;

@@ -5,13 +5,13 @@
 // "per_unit" is the time of one unit's update. The goal for a whole creep update is 1 µs at
 // N = 5 000, growing linearly with N.
 #include "GameReset.h"
+#include "ScratchPack.h"
 #include "game/unit/ElementalTint.h"
 #include "game/unit/Mover.h"
 #include "game/unit/Unit.h"
 #include "game/unit/UnitHost.h"
 #include "game/unit/UnitWithFadeEffects.h"
 #include "game/unit/kxEffect.h"
-#include "system/FileUtils.h"
 #include "system/Random.h"
 
 #include <benchmark/benchmark.h>
@@ -19,17 +19,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace sw;
-
-const std::string kPack = SW_CONTENT_DIR;
 
 Route zigzag() {
     Route route;
@@ -60,27 +55,14 @@ std::string creepDescription(const std::string& name, const std::string& attribu
                   std::to_string(angle / 45 - 4) + "x30\"/></list>";
     }
     events += R"(<list name="on_rotate_l"/><list name="on_rotate_r"/></events>)";
-    return std::string("<unit name=\"") + name + "\" unittype=\"creep\" " + attributes + R"(>
-        <mover><params><allowangles value="0,45,90,135,180,225,270,315"/><thresold value="23"/></params></mover>
-        <machine_unit><transitions><sleep move="move"/><move stop="stop"/><stop move="move"/></transitions>
-        </machine_unit>)" +
-           events + "</unit>";
+    return std::string("<unit name=\"") + name + "\" unittype=\"creep\" " + attributes + ">" +
+           bench::kEightFacings + bench::kWalker + events + "</unit>";
 }
 
-// The tower cycle: wind-up, volley, reload and, without a target, the cool-down to sleep.
-constexpr char kTower[] =
-    R"(<unit name="gun" unittype="tower" level="1" maxlevel="1" radius="200" maxtargets="1">
-    <effects><positive damage="1"/></effects>
-    <machine_unit><transitions>
-        <sleep seetarget="cocking"/><cocking ready="readyfire"/><readyfire charge="charging"/>
-        <readyfire notarget="waittarget"/><charging ready="waittarget"/><waittarget seetarget="readyfire"/>
-        <waittarget relax="relaxation"/><relaxation sleep="sleep"/></transitions>
-    <params><state_cocking duration="0.25"/><state_readyfire delay="0.25" charge_volume="4"/>
-        <state_charging duration="1"/><state_waittarget duration="0.5"/><state_relaxation duration="0.5"/>
-    </params></machine_unit></unit>)";
-
-constexpr char kTowers[] = R"(<towers><tower name="gun"><cost value="70"/><sell value="0.6"/>
-    <minlevel value="0"/><availabledForBuild value="yes"/></tower></towers>)";
+const std::string kTower =
+    std::string(R"(<unit name="gun" unittype="tower" level="1" maxlevel="1" radius="200" maxtargets="1">
+    <effects><positive damage="1"/></effects>)") +
+    bench::kTowerCycle + "</unit>";
 
 constexpr char kDatabase[] = R"(<database><creeps><plain>0</plain><creep>1</creep>
     <health>1e9 1e9</health><armor>0 0</armor><electroResist>1 1</electroResist><velocity>60 60</velocity>
@@ -90,30 +72,22 @@ constexpr char kFlame[] = R"(<unit name="flame"><effects>
     <positive fireRate="5" fireTime="1e9" iceRate="2" iceTime="1e9" velocityRate="0.5" velocityTime="1e9"/>
     </effects></unit>)";
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A resource root of its own, holding the pack's gear catalogue and bar image, a one-tower
 // catalogue, a database whose creeps outlive any benchmark, and the descriptions above.
 class Battle {
 public:
     Battle() {
         resetGame();
-        char pattern[] = "/tmp/sw-bench-units-XXXXXX";
-        _root = std::string(mkdtemp(pattern)) + "/";
-        write("ini/my_mygearparams.xml", fileText(kPack + "ini/my_mygearparams.xml"));
-        write("images/my_mysquare.png", fileText(kPack + "images/my_mysquare.png"));
-        write("ini/my_mytowers.xml", kTowers);
-        write("ini/my_mydatabase.xml", kDatabase);
-        write("ini/units/my_myplain.xml", creepDescription("plain", ""));
-        write("ini/units/my_mycreep.xml",
-              creepDescription("creep", R"(color_fire="FF4000" color_ice="4080FF")"));
-        write("ini/units/towers/my_mygun1.xml", kTower);
-        write("ini/units/my_myflame.xml", kFlame);
-        FileUtils::instance().setResourceRoot(_root);
-        FileUtils::instance().setWritablePath(_root);
+        _pack.copyFromPack("ini/my_mygearparams.xml");
+        _pack.copyFromPack("images/my_mysquare.png");
+        _pack.write("ini/my_mytowers.xml", bench::kTowerCatalogue);
+        _pack.write("ini/my_mydatabase.xml", kDatabase);
+        _pack.write("ini/units/my_myplain.xml", creepDescription("plain", ""));
+        _pack.write("ini/units/my_mycreep.xml",
+                    creepDescription("creep", R"(color_fire="FF4000" color_ice="4080FF")"));
+        _pack.write("ini/units/towers/my_mygun1.xml", kTower);
+        _pack.write("ini/units/my_myflame.xml", kFlame);
+        _pack.use();
         UnitHost::setCurrent(&host);
     }
     ~Battle() {
@@ -123,7 +97,6 @@ public:
         _units.clear();
         UnitHost::setCurrent(nullptr);
         resetGame();
-        std::filesystem::remove_all(_root);
     }
 
     template <class T> T* add(const char* file, const char* directory = "ini/units") {
@@ -152,13 +125,7 @@ public:
     const Route route = zigzag();
 
 private:
-    void write(const std::string& relative, const std::string& contents) const {
-        const std::filesystem::path path = _root + relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << contents;
-    }
-
-    std::string _root;
+    bench::ScratchPack _pack{"units"};
     std::vector<Unit::Pointer> _units;
 };
 

@@ -233,6 +233,9 @@ void DescriptionWalker::node(const pugi::xml_node& element, const std::string& t
             }
         } else if (name == "events") {
             events(part, element);
+        } else if (name == "skills" && element.parent().type() == pugi::node_document && _role &&
+                   contains(_role->ownElements, name)) {
+            skills(part, element);
         } else if (name == "paramcollection") {
             params(part);
         }
@@ -457,19 +460,39 @@ void DescriptionWalker::action(const pugi::xml_node& element, const std::string&
     }
 }
 
-void DescriptionWalker::events(const pugi::xml_node& element, const pugi::xml_node& context) {
-    std::vector<std::string> contextActions;
+bool DescriptionWalker::contextActions(const pugi::xml_node& context, std::vector<std::string>& names) const {
     // Nodes found by name or path keep actions the checker cannot see.
     const bool built = context.parent().type() == pugi::node_document || context.attribute("type") ||
                        context.attribute("template");
-    const bool known = built && declaredActions(_session.root(), context, contextActions);
+    return built && declaredActions(_session.root(), context, names);
+}
+
+void DescriptionWalker::events(const pugi::xml_node& element, const pugi::xml_node& context) {
+    std::vector<std::string> actions;
+    const bool known = contextActions(context, actions);
     for (const pugi::xml_node& list : element.children()) {
         if (list.type() != pugi::node_element) {
             continue;
         }
         for (const pugi::xml_node& entry : list.children()) {
             if (entry.type() == pugi::node_element) {
-                event(entry, known ? &contextActions : nullptr);
+                event(entry, known ? &actions : nullptr);
+            }
+        }
+    }
+}
+
+void DescriptionWalker::skills(const pugi::xml_node& element, const pugi::xml_node& unit) {
+    std::vector<std::string> actions;
+    const bool known = contextActions(unit, actions);
+    for (const pugi::xml_node& skill : element.children()) {
+        if (skill.type() != pugi::node_element || !contains(skillsWithEventLists(), skill.name())) {
+            continue;
+        }
+        // The skill reads its first "eventlist" only.
+        for (const pugi::xml_node& entry : skill.child("eventlist").children()) {
+            if (entry.type() == pugi::node_element) {
+                event(entry, known ? &actions : nullptr);
             }
         }
     }

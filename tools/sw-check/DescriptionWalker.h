@@ -45,6 +45,10 @@ private:
     void child(const pugi::xml_node& element);
     void attributes(const pugi::xml_node& element, const std::string& type);
     void events(const pugi::xml_node& element, const pugi::xml_node& context);
+    // A unit's skills whose event lists run on the unit.
+    void skills(const pugi::xml_node& element, const pugi::xml_node& unit);
+    // False when the context's actions are not all known.
+    bool contextActions(const pugi::xml_node& context, std::vector<std::string>& names) const;
     // `contextActions` is null when the context's actions are not all known.
     void event(const pugi::xml_node& element, const std::vector<std::string>* contextActions);
     void params(const pugi::xml_node& element);

@@ -408,6 +408,11 @@ const std::vector<std::string>& achievementEvents() {
     return events;
 }
 
+const std::vector<std::string>& skillsWithEventLists() {
+    static const std::vector<std::string> skills = {"runeventsbytime"};
+    return skills;
+}
+
 const std::vector<std::string>& sceneNames() {
     static const std::vector<std::string> names = {"inventory", "game0", "map"};
     return names;

@@ -122,6 +122,10 @@ const std::vector<std::string>& bonusItems();
 const std::vector<std::string>& achievementEvents();
 extern const char* const kAchievementPrefix;
 
+// The unit skills (elements of a unit's "skills") that load the children of their element
+// "eventlist" as events and run them on the unit.
+const std::vector<std::string>& skillsWithEventLists();
+
 // Scene names the scene event can build.
 const std::vector<std::string>& sceneNames();
 

@@ -34,6 +34,11 @@ bool isEmptyTypeLine(const std::string& message) {
     return message.rfind("Factory say: type [] ", 0) == 0;
 }
 
+// The wave loader tells the length of every wave it reads, a unit's own wave too; no fault.
+bool isWaveDurationLine(const std::string& message) {
+    return message.rfind("wave duration [", 0) == 0;
+}
+
 // "/panel/children/node[name=frame]/@template" -> "/panel/children/node", as the loader
 // writes element paths.
 std::string plainPath(const std::string& where) {
@@ -167,7 +172,8 @@ void LoaderPass::load(const Document& document, const std::vector<std::string>& 
     }
     const bool explained = std::any_of(messages.begin(), messages.end(),
                                        [](const std::string& message) {
-                                           return !isBareCheck(message) && !isPropertyNameLine(message);
+                                           return !isBareCheck(message) && !isPropertyNameLine(message) &&
+                                                  !isWaveDurationLine(message);
                                        }) ||
                            _report.mentionsFiles(related);
     // Elements the static pass reported already: what the loader logs about them follows.
@@ -178,8 +184,9 @@ void LoaderPass::load(const Document& document, const std::vector<std::string>& 
         }
     }
     for (const std::string& message : messages) {
-        if (isPropertyNameLine(message) || isEmptyTypeLine(message) || (explained && isBareCheck(message)) ||
-            _report.mentionsSubject(message, related) || reportedElements.count(pathIn(message))) {
+        if (isPropertyNameLine(message) || isEmptyTypeLine(message) || isWaveDurationLine(message) ||
+            (explained && isBareCheck(message)) || _report.mentionsSubject(message, related) ||
+            reportedElements.count(pathIn(message))) {
             continue;
         }
         if (!inTemplate(_messages, message)) {

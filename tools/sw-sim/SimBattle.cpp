@@ -23,6 +23,7 @@
 #include "registration.h"
 #include "support/ScoreCounter.h"
 #include "support/UserData.h"
+#include "sw-sim/SimActions.h"
 #include "sw-sim/StateHash.h"
 #include "system/DeviceLanguage.h"
 #include "system/FileUtils.h"
@@ -451,9 +452,9 @@ public:
         case ActionKind::Call:
             return call(caller);
         case ActionKind::Hero:
+            return sendHero(_board.getHero(), Point(action.x, action.y));
         case ActionKind::Item:
-            return std::string("refused: not available yet (the simulator plays no ") +
-                   (action.kind == ActionKind::Hero ? "hero" : "battle item") + " yet)";
+            return _items.use(_board, action.item, Point(action.x, action.y), _clock);
         }
         return "refused: unknown action";
     }
@@ -570,6 +571,7 @@ private:
     SimHost& _host;
     GameBoard& _board;
     SimReport& _report;
+    ItemBox _items;
     double _clock = 0;
 };
 

@@ -18,7 +18,13 @@ the player's store is never touched (a fresh one lives in a temporary directory)
 Script: one action a line, '#' starts a comment: <when> <action> [key=value ...]. <when> is
 battle seconds since loading (12.5) or w<N>[+<seconds>] (the frame wave N is announced in,
 counted from 1). Actions: build place=<i> tower=<name>, upgrade place=<i>, sell place=<i>,
-dig place=<i>, call. A refused action is reported and the battle goes on.
+dig place=<i>, call, hero x=<x> y=<y> (a tap in hero mode: the hero walks there along the
+routes), item name=<item> x=<x> y=<y> (a drop from the skills box; the items are
+bonusitem_lighting, bonusitem_dynamit, bonusitem_landmine, bonusitem_firerain,
+bonusitem_firebomb, bonusitem_icebomb; the stock is not counted, each use starts the item's
+cooldown). Points are map points, y up. A refused action is reported and the battle goes on:
+a hero move without a hero, while it is dead or without a path; an item off its layer's
+routes or within its cooldown.
 
 Exit status: 0 the battle finished (won or lost), 1 a script or level error, 2 a bad
 command line, 3 the battle did not finish within --max-time.

@@ -2,6 +2,7 @@
 
 #include "common/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -63,6 +64,17 @@ bool readSeconds(std::string_view text, double& seconds) {
     return std::isfinite(seconds);
 }
 
+// A coordinate: an optional minus and digits with at most one point, finite as a float.
+bool readCoordinate(std::string_view text, float& value) {
+    const bool negative = !text.empty() && text[0] == '-';
+    double magnitude = 0;
+    if (!readSeconds(negative ? text.substr(1) : text, magnitude)) {
+        return false;
+    }
+    value = static_cast<float>(negative ? -magnitude : magnitude);
+    return std::isfinite(value);
+}
+
 // Decimal digits only, within int.
 bool readCount(std::string_view text, int& value) {
     for (char c : text) {
@@ -120,13 +132,26 @@ std::vector<std::string_view> keysOf(ActionKind kind) {
     case ActionKind::Sell:
     case ActionKind::Dig:
         return {"place"};
-    default:
+    case ActionKind::Hero:
+        return {"x", "y"};
+    case ActionKind::Item:
+        return {"name", "x", "y"};
+    case ActionKind::Call:
         return {};
     }
+    return {};
 }
 
-bool takesFreeArguments(ActionKind kind) {
+bool takesPoint(ActionKind kind) {
     return kind == ActionKind::Hero || kind == ActionKind::Item;
+}
+
+std::string itemList() {
+    std::string text;
+    for (const std::string& name : bonusItemNames()) {
+        text += (text.empty() ? "" : ", ") + name;
+    }
+    return text;
 }
 
 std::vector<std::string_view> splitWords(std::string_view line) {
@@ -195,11 +220,23 @@ bool readAction(const std::vector<std::string_view>& words, Action& action, std:
             }
         }
         seen.push_back(key);
-        if (takesFreeArguments(action.kind)) {
+        if (takesPoint(action.kind)) {
             action.arguments.emplace_back(key, value);
-            continue;
         }
-        if (key == "place" && !keys.empty()) {
+        if ((key == "x" || key == "y") && takesPoint(action.kind)) {
+            if (!readCoordinate(value, key == "x" ? action.x : action.y)) {
+                error = name + ": " + std::string(key) + " [" + std::string(value) +
+                        "] is not a coordinate (design points, as -12.5 or 300)";
+                return false;
+            }
+        } else if (key == "name" && action.kind == ActionKind::Item) {
+            const std::vector<std::string>& items = bonusItemNames();
+            if (std::find(items.begin(), items.end(), value) == items.end()) {
+                error = name + ": [" + std::string(value) + "] is not a battle item (" + itemList() + ")";
+                return false;
+            }
+            action.item = value;
+        } else if (key == "place" && !keys.empty() && !takesPoint(action.kind)) {
             if (!readCount(value, action.place)) {
                 error = name + ": place [" + std::string(value) + "] is not a place number from 0";
                 return false;
@@ -230,6 +267,15 @@ bool readAction(const std::vector<std::string_view>& words, Action& action, std:
 }
 
 } // namespace
+
+const std::vector<std::string>& bonusItemNames() {
+    // The skills box's items, as the game's start-up names them for their level macros.
+    static const std::vector<std::string> names = {
+        "bonusitem_lighting", "bonusitem_dynamit",  "bonusitem_landmine",
+        "bonusitem_firerain", "bonusitem_firebomb", "bonusitem_icebomb",
+    };
+    return names;
+}
 
 const char* actionName(ActionKind kind) {
     for (const ActionWord& action : kActions) {

@@ -31,9 +31,17 @@ struct Action {
     int place = -1;
     // build: the tower's name.
     std::string tower;
-    // hero, item: their key=value pairs in script order, for the battle to check.
+    // item: one of the battle items' names (bonusItemNames()).
+    std::string item;
+    // hero, item: the point on the map, in design points, y up.
+    float x = 0;
+    float y = 0;
+    // hero, item: their key=value pairs in script order, as written, for the report.
     std::vector<std::pair<std::string, std::string>> arguments;
 };
+
+// The names an item action takes: the battle items of the skills box.
+const std::vector<std::string>& bonusItemNames();
 
 struct ScriptError {
     // From 1; 0 for the file as a whole.

@@ -71,6 +71,9 @@ public:
     // Reads the level file of that index into the board, the wave generator and the battle
     // layer. A missing or unreadable file is logged and gives a battle without routes or waves.
     void loadLevel(int index, GameMode mode);
+    // A level file outside the level list (a demo): the level index is −1, so the battle
+    // spends no fuel and counts no replay.
+    void loadLevelFile(const std::string& file, GameMode mode);
     // Starts the wave generator and the battle layer, and spends the level's fuel.
     void startGame();
     // Empties the board for the next battle: routes, waves, units, the finish record.
@@ -227,6 +230,7 @@ private:
     std::set<std::string> _reported;
 
 private:
+    void loadLevelFrom(int index, const std::string& file, GameMode mode);
     void discardUnits();
     bool isDying(const Unit& unit) const;
     // The announced wave's icon: on the route its first creep's index and layer name, or

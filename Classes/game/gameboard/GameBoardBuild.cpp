@@ -124,6 +124,12 @@ Unit* GameBoard::upgradeTower(Unit* tower) {
         return nullptr;
     }
     const Unit::Pointer old(tower);
+    // A tower wrecked or sold has left the board (a menu may still be open on it): its next
+    // level would stand on a place that is free again.
+    const bool standing = old == _base || std::find(_units.begin(), _units.end(), old) != _units.end();
+    if (!standing) {
+        return nullptr;
+    }
     const std::string name = old->getName();
     const int level = old->getLevel();
     const int maxlevel = old->getMaxLevel();

@@ -54,9 +54,17 @@ std::string GameBoard::levelFilePath(int index) {
 }
 
 void GameBoard::loadLevel(int index, GameMode mode) {
+    loadLevelFrom(index, levelFilePath(index), mode);
+}
+
+void GameBoard::loadLevelFile(const std::string& file, GameMode mode) {
+    loadLevelFrom(-1, file, mode);
+}
+
+void GameBoard::loadLevelFrom(int index, const std::string& file, GameMode mode) {
     _levelIndex = index;
     _gameMode = mode;
-    _levelFile = levelFilePath(index);
+    _levelFile = file;
 
     // Read afresh, not from the loader's cache: placed units lose attributes below, and a
     // restart must find them again.

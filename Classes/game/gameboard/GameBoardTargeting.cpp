@@ -177,7 +177,8 @@ void GameBoard::applyDamageBySector(Unit& attacker) {
             continue;
         }
         target->applyDamage(&attacker, 1);
-        if (target->getCurrentHealth() <= 0) {
+        // Only the player's kills score: a raider wrecking a tower earns the player nothing.
+        if (target->getCurrentHealth() <= 0 && unitSide(attacker.getType()) != unitSide(UnitType::creep)) {
             incrementScores(&attacker, target.ptr());
             attacker.incFrag();
         }

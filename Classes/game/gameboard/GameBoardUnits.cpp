@@ -2,6 +2,7 @@
 
 #include "common.h"
 #include "game/BattleHost.h"
+#include "game/TowerPlace.h"
 #include "game/WaveGenerator.h"
 #include "support/Achievements.h"
 #include "support/ScoreCounter.h"
@@ -186,6 +187,14 @@ void GameBoard::death(Unit& unit) {
     unit.stopAllLoopedSounds();
     if (BattleHost* battle = BattleHost::current()) {
         battle->removeObject(unit);
+        // A wrecked tower gives its place back, free to build on again; nothing is refunded.
+        if (unit.getType() == UnitType::tower) {
+            TowerPlaseDef place;
+            place.position = unit.getPosition();
+            place.active = true;
+            place.radiusRate = unit.getRadiusRate();
+            battle->addTowerPlace(place);
+        }
     }
     unit.removeFromParent();
     _dying.erase(dying);

@@ -136,6 +136,11 @@ bool UnitSkillRunTasksByTime::init(const pugi::xml_node& element) {
 }
 
 void UnitSkillRunTasksByTime::update(float dt, Unit& unit) {
+    // The dead act no more: a run would hit from beyond the grave, and its "stop" would end
+    // the death state early (cutting the death short); nor does a dead unit walk on.
+    if (unit.getCurrentHealth() <= 0) {
+        return;
+    }
     // The list may drop the board's reference to the unit.
     const Unit::Pointer keep(&unit);
     _time += dt;

@@ -136,7 +136,8 @@ TEST(RunnerEndToEnd, WhatCannotWorkIsRefusedWithAMessageAndExitCode) {
          false},
         {"--seed 12x", 2, "--seed needs a whole number from 0 to 18446744073709551615, not \"12x\"", false},
         {"--seed -1", 2, "--seed needs a whole number from 0 to 18446744073709551615, not \"-1\"", false},
-        {"--scene nowhere", 2, "no scene is named \"nowhere\"; the scenes are game0, inventory, map", false},
+        {"--scene nowhere", 2, "no scene is named \"nowhere\"; the scenes are game0, demo, inventory, map",
+         false},
         {"--script " + dir.path() + "scripts", 2, "script " + dir.path() + "scripts: is a directory", false},
         {"--script " + dir.path() + "scripts/a.txt --seconds 0.2 --screenshot " + dir.path() +
              "missing/x.png@0.02",

@@ -149,6 +149,31 @@ TEST_F(BuildTest, UpgradesAndSaleFollowThePrices) {
     }
 }
 
+// A menu left open on a tower that has been wrecked or sold upgrades nothing: the tower is off
+// the board and its place is coming back free.
+TEST_F(BuildTest, ATowerOffTheBoardIsNotUpgraded) {
+    for (const bool wrecked : {true, false}) {
+        GameBoard& board = loadAndSelect();
+        setMoney(1000, 0);
+        board.onStartWave(WaveInfo());
+        const Unit::Pointer tower(board.createTower("gun"));
+        ASSERT_TRUE(tower);
+        if (wrecked) {
+            tower->setCurrentHealth(0);
+            board.update(0.25f);
+            ASSERT_EQ(board.getDying(), std::vector<Unit::Pointer>{tower});
+        } else {
+            board.removeTower(tower.ptr());
+        }
+        const int money = levelMoney();
+        _host->calls.clear();
+        EXPECT_EQ(board.upgradeTower(tower.ptr()), nullptr) << wrecked;
+        EXPECT_EQ(levelMoney(), money) << wrecked;
+        EXPECT_TRUE(board.getUnits().empty()) << wrecked;
+        EXPECT_TRUE(_host->calls.empty()) << wrecked;
+    }
+}
+
 TEST_F(BuildTest, UnaffordableUpgradeChangesNothing) {
     GameBoard& board = loadAndSelect();
     setMoney(70, 99);

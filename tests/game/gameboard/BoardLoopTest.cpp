@@ -193,6 +193,49 @@ TEST_F(LoopTest, ADeathEndsAndTheUnitLeaves) {
     EXPECT_EQ(_host->callsStartingWith("removeObject"), (std::vector<std::string>{"removeObject fader"}));
 }
 
+// Raiders may wreck towers: the tower crumbles, leaves the board and the map, and its place
+// comes back free to build on. The player is paid nothing and no kill or score is booked.
+TEST_F(LoopTest, AWreckedTowerCrumblesAndGivesItsPlaceBack) {
+    write("ini/units/wreck_tower.xml", R"(<unit name="wreck_tower" unittype="tower" health="100">
+        <machine_unit><transitions><sleep die="death"/><death stop="sleep"/></transitions>
+          <params><state_death duration="0.5"/></params></machine_unit></unit>)");
+    write("ini/units/wreck_stomper.xml", R"(<unit name="wreck_stomper" unittype="creep" health="10"
+        radius="120"><effects><positive damage="60"/></effects></unit>)");
+    writeLevel(0, "<level/>");
+    load(0);
+    startWaves();
+    Unit::Pointer tower = put("wreck_tower");
+    tower->setPosition(Point(300, 400));
+    tower->setRadiusRate(1.5f);
+    Unit::Pointer stomper = put("wreck_stomper");
+    stomper->setPosition(Point(300, 340));
+    const int kills = progress("kills");
+    const int level = money(currency::kLevelMoney);
+    _host->calls.clear();
+
+    board().applyDamageBySector(*stomper);
+    EXPECT_FLOAT_EQ(tower->getCurrentHealth(), 40.f);
+    board().applyDamageBySector(*stomper);
+    EXPECT_FLOAT_EQ(board().getLevelScores(), 0.f);
+    frames(1);
+    // It crumbles first; its place stays taken until the wreck is gone.
+    EXPECT_FALSE(onBoard(tower));
+    EXPECT_EQ(dyingNames(), (std::vector<std::string>{"wreck_tower"}));
+    EXPECT_EQ(tower->getCurrentStateId(), MachineUnit::state_death);
+    EXPECT_TRUE(_host->callsStartingWith("addTowerPlace").empty());
+    frames(3);
+    EXPECT_TRUE(board().getDying().empty());
+    EXPECT_EQ(tower->getParent(), nullptr);
+    EXPECT_EQ(_host->callsStartingWith("addTowerPlace"),
+              (std::vector<std::string>{"addTowerPlace 300,400 active 1.5 []"}));
+    EXPECT_EQ(_host->callsStartingWith("removeObject"),
+              (std::vector<std::string>{"removeObject wreck_tower"}));
+    EXPECT_EQ(progress("kills"), kills);
+    EXPECT_EQ(money(currency::kLevelMoney), level);
+    EXPECT_FLOAT_EQ(board().getLevelScores(), 0.f);
+    EXPECT_TRUE(onBoard(stomper));
+}
+
 TEST_F(LoopTest, AUnitHealedDuringItsDeathReturns) {
     writeWalker("healed", "creep", 0, 1.0f);
     writeLevel(0, "<level/>");

@@ -86,6 +86,27 @@ TEST_F(SkillTest, RunEventsByTimeRunsOnItsFrequence) {
     }
 }
 
+// A unit brought to 0 runs its list no more, and one stopped by a run stays where it fell.
+TEST_F(SkillTest, RunEventsByTimeEndsWithTheUnitsLife) {
+    const struct {
+        const char* what;
+        std::string attributes;
+        int framesBeforeDeath;
+    } cases[] = {
+        {"walking on", R"(frequence="1")", 3},
+        {"standing", R"(frequence="1" stopunit="true" stopduration="1")", 3},
+        {"killed while it stands", R"(frequence="1" stopunit="true" stopduration="1")", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        board().clear();
+        MarkingUnit::Pointer golem = walker("golem", Point(0, 0), skill(c.attributes));
+        run(*golem, c.framesBeforeDeath);
+        golem->setCurrentHealth(0);
+        EXPECT_EQ(run(*golem, 20), Frames{});
+    }
+}
+
 TEST_F(SkillTest, RunEventsByTimeWithoutACountNeverRunsOut) {
     MarkingUnit::Pointer walking = walker("golem", Point(0, 0), skill(R"(frequence="1")"));
     MarkingUnit::Pointer standing =

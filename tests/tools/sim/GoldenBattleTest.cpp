@@ -1,4 +1,4 @@
-// The golden battles: levels 0 and 1 played with their reference scripts and fixed seeds end
+// The golden battles: levels 0, 1 and 6 played with their reference scripts and fixed seeds end
 // exactly as recorded. A change to the battle model or to these levels' content that moves a
 // value here is re-recorded only with the reason written down.
 #include "support/ProgramRun.h"
@@ -28,8 +28,9 @@ struct Golden {
 
 const Golden kGoldens[] = {
     {"0", "normal", "0", "win", 2, 16, 112, 0, 7663, "8565c8d7d78e4784"},
-    {"1", "normal", "1", "win", 2, 15, 91, 0, 13294, "f95e6d0d7bad5ff5"},
-    {"1", "hard", "1", "win", 2, 6, 58, 0, 13546, "948c9109f0124d6e"},
+    {"1", "normal", "1", "win", 2, 15, 91, 0, 13294, "c83bfc62838da96f"},
+    {"1", "hard", "1", "win", 2, 6, 58, 0, 13546, "acf875632e837fba"},
+    {"6", "normal", "6", "win", 2, 17, 262, 0, 20003, "0273b141941ce65f"},
 };
 
 void PrintTo(const Golden& golden, std::ostream* out) {

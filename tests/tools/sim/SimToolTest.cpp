@@ -80,6 +80,9 @@ TEST(SimCommandLine, HelpIsNoError) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("--autocall"), std::string::npos);
     EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+    EXPECT_NE(run.out.find("hero x=<x> y=<y>"), std::string::npos);
+    EXPECT_NE(run.out.find("item name=<item> x=<x> y=<y>"), std::string::npos);
+    EXPECT_NE(run.out.find("bonusitem_icebomb"), std::string::npos);
 }
 
 // Nobody builds, every wave is called when announced: the creeps walk through and the
@@ -157,8 +160,8 @@ TEST(SimBattleRun, RefusedActionsAreReportedAndTheBattleGoesOn) {
                                      "0 dig place=1\n"
                                      "0 dig place=0\n"
                                      "0 call\n"
-                                     "0 hero x=1\n"
-                                     "0 item name=bomb\n"
+                                     "0 hero x=1 y=2\n"
+                                     "0 item name=bonusitem_lighting x=683 y=-300\n"
                                      "0 build place=1 tower=gun\n"
                                      "0 build place=2 tower=gun\n"
                                      "0 build place=3 tower=gun\n"
@@ -184,8 +187,8 @@ TEST(SimBattleRun, RefusedActionsAreReportedAndTheBattleGoesOn) {
         "refused: not inactive",
         "refused: not inactive",
         "refused: no wave announced",
-        "refused: not available yet (the simulator plays no hero yet)",
-        "refused: not available yet (the simulator plays no battle item yet)",
+        "refused: no hero on this level",
+        "refused: off route ((683.000, -300.000) is farther than 70 from every route)",
         "built gun level 1 for 70",
         "built gun level 1 for 70",
         "refused: not affordable (price 70, money 40)",

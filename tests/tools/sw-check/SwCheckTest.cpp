@@ -272,6 +272,12 @@ const BrokenFixture kBroken[] = {
     {"unit-event",
      "ini/units/bullets/my_myshell.xml: /unit[name=shell]/events/event[name=on_die]/playsund: event "
      "type \"playsund\" is not registered"},
+    {"skill-event",
+     "ini/units/my_myrunner.xml: /unit[name=runner]/skills/runeventsbytime/eventlist/playsund: "
+     "event type \"playsund\" is not registered"},
+    {"skill-frame",
+     "ini/units/my_myrunner.xml: /unit[name=runner]/skills/runeventsbytime/eventlist/setproperty/@value: "
+     "frame \"gamescene/circel.png\" is not in atlas \"images\""},
     {"unit-attribute",
      "ini/units/my_myrunner.xml: /unit[name=runner]/@lifecots: attribute \"lifecots\" is no "
      "property; nothing reads it"},
@@ -468,8 +474,9 @@ TEST_F(SwCheck, LaterLevelsThatMixKindsPass) {
 
 // Units as the finished pack describes them pass: turning towers with their parameters,
 // event lists and children, a laser's four origins, a sector bullet with launch offsets, a
-// parabolic bullet that sticks and burns, a healer's effect, resistances above 1, and a hero
-// whose death leaves on the hero's own "live".
+// parabolic bullet that sticks and burns, a healer's effect, a stamp's event list running the
+// unit's own action, resistances above 1, a hero whose death leaves on the hero's own "live",
+// and a creep that emits a wave of its own.
 TEST_F(SwCheck, CompleteUnitsPass) {
     const ToolRun result = run(root("unit-complete"));
     EXPECT_EQ(result.status, 0) << testing::PrintToString(result.lines) << result.err;
