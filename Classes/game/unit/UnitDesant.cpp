@@ -81,6 +81,11 @@ void UnitDesant::capture_targets(const Targets& targets) {
     walkTo(first->getPosition() + kFightOffset);
 }
 
+void UnitDesant::clear() {
+    _held.clear();
+    Unit::clear();
+}
+
 void UnitDesant::update(float dt) {
     MachineUnit::update(dt);
     getEffect().update(dt);

@@ -29,6 +29,8 @@ public:
     void capture_targets(const Targets& targets) override;
     // The machine, the effects, the slow and the damage over time: no turning, no skills.
     void update(float dt) override;
+    // Also drops the held creeps, which may hold this unit as their last damager.
+    void clear() override;
 
     // Within the melee distance on the enemy's right side, ±30°.
     bool isNearestTarget(const Unit& enemy) const;

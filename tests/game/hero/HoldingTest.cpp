@@ -78,6 +78,21 @@ TEST_F(HeroTest, ADeadOrArrivedCreepIsDroppedWhereItIs) {
     EXPECT_EQ(dead->getCurrentStateId(), MachineUnit::state_stop);
 }
 
+// Clearing a unit breaks its reference cycles: a held creep that has the hero as its last
+// damager would otherwise keep the hero, and the hero the creep, for ever.
+TEST_F(HeroTest, ClearingTheHeroLetsGoOfWhatItHolds) {
+    const Hero::Pointer hero = makeHero({500, 300}, R"(maxtargets="3")");
+    const Unit::Pointer creep = makeCreep({445, 300});
+    ASSERT_TRUE(hero && creep);
+    hero->capture_targets({creep});
+    ASSERT_EQ(hero->getHeldEnemies(), Unit::Targets{creep});
+    const unsigned heldCount = creep->getReferenceCount();
+    hero->clear();
+    EXPECT_TRUE(hero->getHeldEnemies().empty());
+    EXPECT_TRUE(hero->get_targets().empty());
+    EXPECT_LT(creep->getReferenceCount(), heldCount);
+}
+
 TEST_F(HeroTest, WalkingToTheEnemyAndBack) {
     const Hero::Pointer hero = makeHero({500, 300});
     const Unit::Pointer far = makeCreep({300, 300});
