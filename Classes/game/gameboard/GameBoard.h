@@ -232,6 +232,7 @@ private:
 private:
     void loadLevelFrom(int index, const std::string& file, GameMode mode);
     void discardUnits();
+    static void releaseReferences(Unit& unit);
     bool isDying(const Unit& unit) const;
     // The announced wave's icon: on the route its first creep's index and layer name, or
     // failing that on the route that creep walks.

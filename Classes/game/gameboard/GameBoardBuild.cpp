@@ -41,15 +41,6 @@ const char* laneName(RouteSubType lane) {
     }
 }
 
-// A unit's targets hold it and it may hold them (last damager): a unit that leaves the board
-// by a sale or an upgrade lets go of its targets, so no such pair outlives the battle.
-void releaseTargets(Unit& unit) {
-    const Unit::Targets targets = unit.get_targets();
-    for (const Unit::Pointer& target : targets) {
-        unit.remove_target(target.ptr());
-    }
-}
-
 } // namespace
 
 int GameBoard::getMoneyLevel() const {
@@ -156,7 +147,7 @@ Unit* GameBoard::upgradeTower(Unit* tower) {
     addUnit(*next);
 
     subMoneyLevel(static_cast<int>(price));
-    releaseTargets(*old);
+    releaseReferences(*old);
     if (BattleHost* battle = BattleHost::current()) {
         battle->removeObject(*old);
         battle->createSubMoneyNode(static_cast<int>(price), position);
@@ -193,7 +184,7 @@ void GameBoard::removeTower(Unit* tower) {
     place.radiusRate = sold->getRadiusRate();
 
     sold->stopAllLoopedSounds();
-    releaseTargets(*sold);
+    releaseReferences(*sold);
     ScoreCounter::shared().addMoney(currency::kLevelMoney, static_cast<int>(refund), false);
     if (BattleHost* battle = BattleHost::current()) {
         battle->addTowerPlace(place);

@@ -171,6 +171,17 @@ void GameBoard::onPlayerDamaged(int damage) {
     }
 }
 
+// A unit's targets and its last damager may hold it in turn (their own last damager, their
+// targets): a unit that leaves the board (sold, upgraded, or at the end of its death) lets go
+// of both, so no such pair outlives the battle, where the board's clear() no longer reaches it.
+void GameBoard::releaseReferences(Unit& unit) {
+    const Unit::Targets targets = unit.get_targets();
+    for (const Unit::Pointer& target : targets) {
+        unit.remove_target(target.ptr());
+    }
+    unit.forgetLastDamager();
+}
+
 void GameBoard::death(Unit& unit) {
     const Unit::Pointer keep(&unit);
     const auto dying = _dying.find(keep);
@@ -196,6 +207,7 @@ void GameBoard::death(Unit& unit) {
             battle->addTowerPlace(place);
         }
     }
+    releaseReferences(unit);
     unit.removeFromParent();
     _dying.erase(dying);
 }

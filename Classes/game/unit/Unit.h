@@ -136,6 +136,9 @@ public:
     const Targets& get_targets() const { return _targets; }
     void remove_target(Unit* unit);
     Unit* getLastDamager() const { return _lastDamager.ptr(); }
+    // For a unit that left the board: the damager may hold it in turn (a stomped tower and the
+    // golem that stomped it).
+    void forgetLastDamager() { _lastDamager = nullptr; }
     IndicatorNode* getIndicator() const { return _indicator.ptr(); }
     const UnitSkills& getSkills() const { return _skills; }
     HealthObserver& observerHealth() { return _observerHealth; }

@@ -123,16 +123,19 @@ TEST_F(BuildTest, UpgradesAndSaleFollowThePrices) {
         EXPECT_EQ(UserData::shared().get<int>("towermaxupgradegun", 0), c.stored) << c.upgrades;
         EXPECT_EQ(tutorial, std::vector<std::string>(c.upgrades, "level_upgradetower"));
 
-        // A tower aiming at a creep lets go of it when it is sold.
+        // A tower aiming at a creep, which hit it back, lets go of both when it is sold.
         board.createCreep("walker", RouteSubType::main, 0, 1, 1.f);
         const Unit::Pointer creep = board.getUnits().back();
         tower->capture_targets({creep});
+        tower->applyDamage(creep.ptr(), 0.f);
+        ASSERT_EQ(tower->getLastDamager(), creep.ptr());
         _host->calls.clear();
         const int collected = progress("collect_gold");
         const int sales = progress("sell_tower");
         board.removeTower(tower.ptr());
         EXPECT_EQ(board.getUnits(), std::vector<Unit::Pointer>{creep});
         EXPECT_TRUE(tower->get_targets().empty());
+        EXPECT_EQ(tower->getLastDamager(), nullptr);
         EXPECT_EQ(levelMoney(), 1000 - c.spent + c.refund) << c.upgrades;
         EXPECT_EQ(board.getFinishParams()[FinishLevelParams::kMoneySpent], c.spent - c.refund) << c.upgrades;
         EXPECT_EQ(progress("collect_gold") - collected, c.refund) << c.upgrades;

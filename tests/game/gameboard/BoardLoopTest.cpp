@@ -196,7 +196,8 @@ TEST_F(LoopTest, ADeathEndsAndTheUnitLeaves) {
 // Raiders may wreck towers: the tower crumbles, leaves the board and the map, and its place
 // comes back free to build on. The player is paid nothing and no kill or score is booked.
 TEST_F(LoopTest, AWreckedTowerCrumblesAndGivesItsPlaceBack) {
-    write("ini/units/wreck_tower.xml", R"(<unit name="wreck_tower" unittype="tower" health="100">
+    write("ini/units/wreck_tower.xml", R"(<unit name="wreck_tower" unittype="tower" health="100"
+        radius="200" maxtargets="1">
         <machine_unit><transitions><sleep die="death"/><death stop="sleep"/></transitions>
           <params><state_death duration="0.5"/></params></machine_unit></unit>)");
     write("ini/units/wreck_stomper.xml", R"(<unit name="wreck_stomper" unittype="creep" health="10"
@@ -212,6 +213,9 @@ TEST_F(LoopTest, AWreckedTowerCrumblesAndGivesItsPlaceBack) {
     const int kills = progress("kills");
     const int level = money(currency::kLevelMoney);
     _host->calls.clear();
+    frames(1);
+    // The tower aims at the stomper, which keeps the tower as its last damager once hit.
+    ASSERT_EQ(tower->get_targets(), Unit::Targets{stomper});
 
     board().applyDamageBySector(*stomper);
     EXPECT_FLOAT_EQ(tower->getCurrentHealth(), 40.f);
@@ -226,6 +230,10 @@ TEST_F(LoopTest, AWreckedTowerCrumblesAndGivesItsPlaceBack) {
     frames(3);
     EXPECT_TRUE(board().getDying().empty());
     EXPECT_EQ(tower->getParent(), nullptr);
+    // Gone from the board, it lets go of its targets and of the stomper that wrecked it (which
+    // keeps the tower as its own last damager): either pair would keep each other alive.
+    EXPECT_TRUE(tower->get_targets().empty());
+    EXPECT_EQ(tower->getLastDamager(), nullptr);
     EXPECT_EQ(_host->callsStartingWith("addTowerPlace"),
               (std::vector<std::string>{"addTowerPlace 300,400 active 1.5 []"}));
     EXPECT_EQ(_host->callsStartingWith("removeObject"),
