@@ -2,7 +2,7 @@
 #include "GameReset.h"
 #include "UserData.h"
 #include "core/Director.h"
-#include "support/EngineTest.h"
+#include "support/GameOnPackTest.h"
 #include "support/LogCapture.h"
 #include "support/PackTest.h"
 #include "support/ProgramRun.h"
@@ -31,25 +31,7 @@ std::string record(const std::string& fields) {
 
 // The game on the pack the build made, started on a writable directory seeded with gears,
 // run for three seconds of frames and closed; the store is then read back with sw-pack.
-class HeadlessRunTest : public EngineTest {
-protected:
-    void resetProcess() override { resetGame(); }
-    void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(builtPack());
-        FileUtils::instance().setWritablePath(_writable.path());
-        setDeviceLanguageOverride("en");
-        __userdata::reset();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        _app.reset();
-        __userdata::reset();
-    }
-
-    TempDir _writable;
-    std::unique_ptr<GameApp> _app;
-};
+class HeadlessRunTest : public GameOnPackTest {};
 
 TEST_F(HeadlessRunTest, GearsSeededInTheStoreEndTheirTimersAndAreSavedAsExpected) {
     {
@@ -68,8 +50,7 @@ TEST_F(HeadlessRunTest, GearsSeededInTheStoreEndTheirTimersAndAreSavedAsExpected
     setWallClockFixed(kStart);
 
     LogCapture log;
-    _app = std::make_unique<GameApp>();
-    ASSERT_TRUE(_app->applicationDidFinishLaunching());
+    ASSERT_NO_FATAL_FAILURE(launch());
     for (int frame = 1; frame <= 180; ++frame) {
         setWallClockFixed(kStart + frame / 60);
         step();

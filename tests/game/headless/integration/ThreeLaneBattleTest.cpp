@@ -8,7 +8,7 @@
 #include "game/TowerPlace.h"
 #include "game/WaveGenerator.h"
 #include "game/unit/UnitHost.h"
-#include "support/EngineTest.h"
+#include "support/GameOnPackTest.h"
 #include "support/LogCapture.h"
 #include "support/PackTest.h"
 #include "support/TempDir.h"
@@ -35,25 +35,14 @@ constexpr float kBattleSeconds = 60;
 
 // The pack's level with one earth, one sea and one sky route (the demo's), played as a player
 // would from the start of the game: a few towers built and raised, the wave called, 60 s.
-class ThreeLaneBattleTest : public EngineTest {
+class ThreeLaneBattleTest : public GameOnPackTest {
 protected:
-    void resetProcess() override { resetGame(); }
     void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(builtPack());
-        FileUtils::instance().setWritablePath(_writable.path());
-        setDeviceLanguageOverride("en");
-        __userdata::reset();
-        _app = std::make_unique<GameApp>();
-        ASSERT_TRUE(_app->applicationDidFinishLaunching());
+        GameOnPackTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(launch());
         // The sheets the title screen registers once it has appeared.
         registerBattleSheets();
         seedRandomness(11);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        _app.reset();
-        __userdata::reset();
     }
 
     // The place named after that tower, by its number.
@@ -72,9 +61,6 @@ protected:
         battle.resetSelectedPlace();
         return built;
     }
-
-    TempDir _writable;
-    std::unique_ptr<GameApp> _app;
 };
 
 TEST_F(ThreeLaneBattleTest, AScriptedMinutePlaysEveryLaneWithoutAContentError) {

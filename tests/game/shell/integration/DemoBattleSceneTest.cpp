@@ -9,7 +9,7 @@
 #include "game/WaveGenerator.h"
 #include "game/unit/UnitHost.h"
 #include "nodes/Sprite.h"
-#include "support/EngineTest.h"
+#include "support/GameOnPackTest.h"
 #include "support/LogCapture.h"
 #include "support/PackTest.h"
 #include "support/ScoreCounter.h"
@@ -54,23 +54,12 @@ bool allPointersClear() {
 
 // The game started on the built pack as the program starts it, then the scene `--scene demo`
 // shows, as the program's start does.
-class DemoBattleSceneTest : public EngineTest {
+class DemoBattleSceneTest : public GameOnPackTest {
 protected:
-    void resetProcess() override { resetGame(); }
     void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(builtPack());
-        FileUtils::instance().setWritablePath(_writable.path());
-        setDeviceLanguageOverride("en");
-        __userdata::reset();
+        GameOnPackTest::SetUp();
         seedRandomness(7);
-        _app = std::make_unique<GameApp>();
-        ASSERT_TRUE(_app->applicationDidFinishLaunching());
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        _app.reset();
-        __userdata::reset();
+        ASSERT_NO_FATAL_FAILURE(launch());
     }
 
     DemoBattleScene* showDemo() {
@@ -82,9 +71,6 @@ protected:
         }
         return demo;
     }
-
-    TempDir _writable;
-    std::unique_ptr<GameApp> _app;
 };
 
 TEST_F(DemoBattleSceneTest, EveryTowerAtItsTopLevelFacesEveryCreepAndTheBattleEndsWithTheScene) {
