@@ -13,6 +13,7 @@
 #include "TitleLayer.h"
 #include "common.h"
 #include "core/Director.h"
+#include "game/BonusItems.h"
 #include "game/DataBase.h"
 #include "game/LevelParams.h"
 #include "game/TowersInfo.h"
@@ -37,11 +38,6 @@ constexpr float kMaxDesignWidth = 1366;
 constexpr int kLanguageObserverId = 0;
 constexpr int kBonusItemGift = 10;
 constexpr char kSoundsFile[] = "ini/my_mysounds.xml";
-
-const char* const kBonusItems[] = {
-    "bonusitem_lighting", "bonusitem_dynamit",  "bonusitem_landmine",
-    "bonusitem_firerain", "bonusitem_firebomb", "bonusitem_icebomb",
-};
 
 UserData& userData() {
     return UserData::shared();

@@ -1,6 +1,7 @@
 #include "sw-sim/SimScript.h"
 
 #include "common/CommandLine.h"
+#include "game/BonusItems.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -269,11 +270,7 @@ bool readAction(const std::vector<std::string_view>& words, Action& action, std:
 } // namespace
 
 const std::vector<std::string>& bonusItemNames() {
-    // The skills box's items, as the game's start-up names them for their level macros.
-    static const std::vector<std::string> names = {
-        "bonusitem_lighting", "bonusitem_dynamit",  "bonusitem_landmine",
-        "bonusitem_firerain", "bonusitem_firebomb", "bonusitem_icebomb",
-    };
+    static const std::vector<std::string> names(kBonusItems.begin(), kBonusItems.end());
     return names;
 }
 
