@@ -1,39 +1,16 @@
 #include "EventsFixture.h"
 
-#include "GameReset.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "registration.h"
-#include "system/DeviceLanguage.h"
-#include "system/FileUtils.h"
 
 #include <pugixml.hpp>
-
-#include <fstream>
-#include <iterator>
 
 namespace sw::test {
 
 void EventsTest::SetUp() {
-    EngineTest::SetUp();
+    ScratchBattleTest::SetUp();
     registration();
-    FileUtils::instance().setResourceRoot(_root.path());
-    FileUtils::instance().setWritablePath(_writable.path());
-    setDeviceLanguageOverride("en");
-    write("ini/my_myrealgold.xml", R"(<realgold><default value="0"/></realgold>)");
-    write("ini/my_mylevels.xml", R"(<levels><level index="0" star1="1" star2="2" star3="3"/></levels>)");
-    std::ifstream gears(std::string(SW_SOURCE_DIR) + "/content/ini/my_mygearparams.xml");
-    write("ini/my_mygearparams.xml", std::string(std::istreambuf_iterator<char>(gears), {}));
-}
-
-void EventsTest::TearDown() {
-    _host.reset();
-    setDeviceLanguageOverride("");
-    EngineTest::TearDown();
-}
-
-void EventsTest::resetProcess() {
-    resetGame();
 }
 
 void EventsTest::writeUnit(const std::string& file, const std::string& type, const std::string& attributes,
@@ -93,16 +70,6 @@ std::vector<Unit::Pointer> EventsTest::named(const std::string& name) {
     for (const Unit::Pointer& unit : board().getUnits()) {
         if (unit->getName() == name) {
             found.push_back(unit);
-        }
-    }
-    return found;
-}
-
-std::vector<std::string> EventsTest::contentErrors(const std::string& text) const {
-    std::vector<std::string> found;
-    for (const std::string& line : _log.lines()) {
-        if (line.find("E/content") != std::string::npos && line.find(text) != std::string::npos) {
-            found.push_back(line);
         }
     }
     return found;

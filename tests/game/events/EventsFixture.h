@@ -2,10 +2,7 @@
 
 #include "EventBase.h"
 #include "game/unit/Unit.h"
-#include "support/EngineTest.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
-#include "support/battle/RecordingBattleHost.h"
+#include "support/battle/ScratchBattleTest.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +13,7 @@ namespace sw::test {
 // A battle on a resource root of the test's own, with a recording battle layer and the game's
 // event types booked; units are written by the test and put on the board by hand. Frames are
 // 0.25 s, exact in binary, so frame numbers are exact.
-class EventsTest : public EngineTest {
+class EventsTest : public ScratchBattleTest {
 protected:
     static constexpr float kFrame = 0.25f;
     // A machine that walks on "move", halts on "stop" and dies on "die".
@@ -26,12 +23,7 @@ protected:
         <stop move="move"/><stop stop="stop"/><stop die="death"/><death stop="stop"/>)";
 
     void SetUp() override;
-    void TearDown() override;
-    void resetProcess() override;
 
-    void write(const std::string& relative, const std::string& contents) const {
-        _root.write(relative, contents);
-    }
     // ini/units/<file>.xml: a unit of that type on the earth layer, health 10, velocity 100,
     // with the walker machine; `attributes` and `children` are added to its element.
     void writeUnit(const std::string& file, const std::string& type, const std::string& attributes = "",
@@ -47,13 +39,6 @@ protected:
     void frames(int count, bool board = false);
     // The units on the board with that name, in board order.
     std::vector<Unit::Pointer> named(const std::string& name);
-    // The content-error lines of the log that mention `text`.
-    std::vector<std::string> contentErrors(const std::string& text) const;
-
-    TempDir _root;
-    TempDir _writable;
-    LogCapture _log;
-    std::unique_ptr<RecordingBattleHost> _host;
 };
 
 } // namespace sw::test

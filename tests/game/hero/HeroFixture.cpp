@@ -1,12 +1,6 @@
 #include "HeroFixture.h"
 
-#include "GameReset.h"
 #include "loadxml/xmlLoader.h"
-#include "system/DeviceLanguage.h"
-#include "system/FileUtils.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace sw::test {
 
@@ -30,27 +24,10 @@ const char* const kCreepMachine = R"(<machine_unit><transitions>
 } // namespace
 
 void HeroTest::SetUp() {
-    EngineTest::SetUp();
+    ScratchBattleTest::SetUp();
     // Every test writes the hero's file anew, or leaves it out: read what this one wrote.
     xmlLoader::dropDocuments();
-    FileUtils::instance().setResourceRoot(_root.path());
-    FileUtils::instance().setWritablePath(_writable.path());
-    setDeviceLanguageOverride("en");
-    write("ini/my_myrealgold.xml", R"(<realgold><default value="0"/></realgold>)");
-    write("ini/my_mylevels.xml", R"(<levels><level index="0" star1="1" star2="2" star3="3"/></levels>)");
-    std::ifstream gears(std::string(SW_SOURCE_DIR) + "/content/ini/my_mygearparams.xml");
-    write("ini/my_mygearparams.xml", std::string(std::istreambuf_iterator<char>(gears), {}));
     load("<level/>");
-}
-
-void HeroTest::TearDown() {
-    _host.reset();
-    setDeviceLanguageOverride("");
-    EngineTest::TearDown();
-}
-
-void HeroTest::resetProcess() {
-    resetGame();
 }
 
 GameBoard& HeroTest::load(const std::string& level,
@@ -95,16 +72,6 @@ void HeroTest::writeHeroFile() const {
           std::string(R"(<unit name="hero" unittype="hero" health="100" velocity="100" radius="100" )"
                       R"(maxtargets="1" regeneration="10">)") +
               kGuardMachine + "</unit>");
-}
-
-std::vector<std::string> HeroTest::contentErrors() const {
-    std::vector<std::string> found;
-    for (const std::string& line : _log.lines()) {
-        if (line.find("E/content") != std::string::npos) {
-            found.push_back(line);
-        }
-    }
-    return found;
 }
 
 } // namespace sw::test

@@ -2,10 +2,7 @@
 
 #include "game/gameboard/GameBoard.h"
 #include "game/unit/Hero.h"
-#include "support/EngineTest.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
-#include "support/battle/RecordingBattleHost.h"
+#include "support/battle/ScratchBattleTest.h"
 
 #include <memory>
 #include <string>
@@ -18,15 +15,10 @@ constexpr float kFrame = 0.25f;
 
 // A board on a resource root of the test's own with a recording battle layer, the game reset
 // around each test; heroes and creeps are made from files each test writes.
-class HeroTest : public EngineTest {
+class HeroTest : public ScratchBattleTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-    void resetProcess() override;
 
-    void write(const std::string& relative, const std::string& contents) const {
-        _root.write(relative, contents);
-    }
     // Loads ini/maps/my_mymap0.xml, written from `level`, through a new battle layer that
     // already knows the decorations.
     GameBoard& load(const std::string& level,
@@ -40,12 +32,7 @@ protected:
     Unit::Pointer makeCreep(const Point& position);
     // The description the board reads from ini/units/hero/my_myhero.xml.
     void writeHeroFile() const;
-    std::vector<std::string> contentErrors() const;
 
-    TempDir _root;
-    TempDir _writable;
-    LogCapture _log;
-    std::unique_ptr<RecordingBattleHost> _host;
     int _files = 0;
 };
 
