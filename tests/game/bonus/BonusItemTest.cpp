@@ -13,7 +13,7 @@
 #include "support/PackTest.h"
 #include "support/TempDir.h"
 #include "support/UserData.h"
-#include "support/battle/RecordingBattleHost.h"
+#include "support/battle/ScratchBattleTest.h"
 #include "system/DeviceLanguage.h"
 #include "system/FileUtils.h"
 #include "system/Random.h"
@@ -39,18 +39,10 @@ const char* const kLevel = R"(<level><routes>
 // A battle on a resource root of the test's own, with a bonus item whose table and unit file
 // each test writes. Tables are read from a database file of the test's own; unit descriptions
 // and the unit catalogue are cached per process, so every item gets a name of its own.
-class BonusItem : public EngineTest {
+class BonusItem : public ScratchBattleTest {
 protected:
-    void resetProcess() override { resetGame(); }
     void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setResourceRoot(_root.path());
-        FileUtils::instance().setWritablePath(_writable.path());
-        setDeviceLanguageOverride("en");
-        write("ini/my_myrealgold.xml", R"(<realgold><default value="0"/></realgold>)");
-        write("ini/my_mylevels.xml", R"(<levels><level index="0" star1="1" star2="2" star3="3"/></levels>)");
-        std::ifstream gears(std::string(SW_SOURCE_DIR) + "/content/ini/my_mygearparams.xml");
-        write("ini/my_mygearparams.xml", std::string(std::istreambuf_iterator<char>(gears), {}));
+        ScratchBattleTest::SetUp();
         write("ini/maps/my_mymap0.xml", kLevel);
         // The game's own tables are read once on first use; each item loads a file of its own.
         write("ini/my_mydatabase.xml", "<database/>");
@@ -60,15 +52,6 @@ protected:
         _host = std::make_unique<RecordingBattleHost>();
         _host->getGameBoard().loadLevel(0, GameMode::normal);
         _log.clear();
-    }
-    void TearDown() override {
-        _host.reset();
-        setDeviceLanguageOverride("");
-        EngineTest::TearDown();
-    }
-
-    void write(const std::string& relative, const std::string& contents) const {
-        _root.write(relative, contents);
     }
 
     // A new item: its table (the fields as "<field>values</field>" text) in a database file of
@@ -90,20 +73,6 @@ protected:
 
     GameBoard& board() { return _host->getGameBoard(); }
 
-    std::vector<std::string> contentErrors() const {
-        std::vector<std::string> found;
-        for (const std::string& line : _log.lines()) {
-            if (line.find("E/content") != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-
-    TempDir _root;
-    TempDir _writable;
-    LogCapture _log;
-    std::unique_ptr<RecordingBattleHost> _host;
     std::string _database;
     static inline int _items = 0;
 };

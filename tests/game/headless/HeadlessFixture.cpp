@@ -1,38 +1,20 @@
 #include "HeadlessFixture.h"
 
-#include "GameReset.h"
 #include "support/FixtureFiles.h"
 #include "support/ScoreCounter.h"
-#include "system/DeviceLanguage.h"
-#include "system/FileUtils.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace sw::test {
 
 void HeadlessTest::SetUp() {
-    EngineTest::SetUp();
-    FileUtils::instance().setResourceRoot(_root.path());
-    FileUtils::instance().setWritablePath(_writable.path());
-    setDeviceLanguageOverride("en");
-    write("ini/my_myrealgold.xml", R"(<realgold><default value="0"/></realgold>)");
+    ScratchBattleTest::SetUp();
     write("ini/my_mylevels.xml", R"(<levels><level index="0" star1="1" star2="2" star3="3"/>)"
                                  R"(<level index="1" star1="1" star2="2" star3="3"/></levels>)");
     write("ini/my_mygameparams.xml", R"(<p><max_score_for_start_wave value="45"/></p>)");
-    // Units take their equipment by name: the pack's gear catalogue leaves them as described.
-    std::ifstream gears(std::string(SW_SOURCE_DIR) + "/content/ini/my_mygearparams.xml");
-    write("ini/my_mygearparams.xml", std::string(std::istreambuf_iterator<char>(gears), {}));
 }
 
 void HeadlessTest::TearDown() {
     _battle.reset();
-    setDeviceLanguageOverride("");
-    EngineTest::TearDown();
-}
-
-void HeadlessTest::resetProcess() {
-    resetGame();
+    ScratchBattleTest::TearDown();
 }
 
 void HeadlessTest::writeLevel(int index, const std::string& contents) const {

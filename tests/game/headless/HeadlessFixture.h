@@ -1,9 +1,7 @@
 #pragma once
 
 #include "game/HeadlessBattle.h"
-#include "support/EngineTest.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
+#include "support/battle/ScratchBattleTest.h"
 
 #include <memory>
 #include <string>
@@ -14,18 +12,13 @@ namespace sw::test {
 // Quarter-second frames add up exactly.
 constexpr float kFrame = 0.25f;
 
-// A headless battle on a resource root of the test's own: the catalogues a level start reads,
-// the game's parameter file (largest early-call bonus 45), a fresh progress store, the whole
-// game reset around each test. Each test writes its level and then opens it.
-class HeadlessTest : public EngineTest {
+// A headless battle in place of the recording layer, two levels in the catalogue and the
+// game's parameter file (largest early-call bonus 45). Each test writes its level and then
+// opens it.
+class HeadlessTest : public ScratchBattleTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    void resetProcess() override;
-
-    void write(const std::string& relative, const std::string& contents) const {
-        _root.write(relative, contents);
-    }
     // ini/maps/my_mymap<index>.xml.
     void writeLevel(int index, const std::string& contents) const;
     // The level's map picture, a w × h image.
@@ -41,9 +34,6 @@ protected:
     std::vector<std::string> tutorials() const;
     int levelMoney() const;
 
-    TempDir _root;
-    TempDir _writable;
-    LogCapture _log;
     std::unique_ptr<HeadlessBattle> _battle;
 };
 
